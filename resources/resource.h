@@ -18,8 +18,5 @@
 #define VELMORA_BANNER_WIDTH 275
 #define VELMORA_BANNER_HEIGHT 85
 
-/* The version stamped into the VERSIONINFO block. */
-#define VELMORA_VERSION_BINARY 1, 0, 0, 0
-#define VELMORA_VERSION_TEXT "1.0.0.0"
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "core/rename.h"
 #include "core/scan.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/win32_file_system.h"
 #include "ui/fatal.h"
 #include "ui/shell.h"
@@ -47,6 +48,7 @@ void ProgramEvents::on_banner_pressed(MainWindow&, int, int, int) {
 }
 
 int run_program(HINSTANCE instance) {
+    limit_dll_search_to_system();
     OleInitialize(nullptr);
     make_program_folder_current();
 

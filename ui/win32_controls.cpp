@@ -84,8 +84,13 @@ void Win32Controls::freeze_list(bool frozen) {
     HWND list = window_.control(Control::列表框1);
     SendMessageA(list, WM_SETREDRAW, frozen ? FALSE : TRUE, 0);
     // With redraw off the list box draws nothing, not even its scroll bar;
-    // switching it back on does not repaint what changed meanwhile.
-    if (!frozen) InvalidateRect(list, nullptr, TRUE);
+    // switching it back on does not repaint what changed meanwhile. The
+    // scroll bar lies in the non-client area, which InvalidateRect leaves
+    // alone: the frame is redrawn too.
+    if (!frozen) {
+        RedrawWindow(list, nullptr, nullptr,
+                     RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
 }
 
 bool Win32Controls::process_pending_events() {

@@ -70,8 +70,12 @@ TEST_P(FatalError, ShowsTheErrorBoxThenEndsWithStatusMinusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FatalError,
-    ::testing::Values(out_of_memory("MemoryFarBeyondTheAddressSpace", std::uint64_t{1} << 60),
-                      out_of_memory("MemoryJustBeyondTheAddressSpace", std::uint64_t{1} << 47),
+    // A 64-bit process has 2^47 bytes of user address space at most; a 32-bit
+    // one without the large-address flag 2^31.
+    ::testing::Values(out_of_memory("MemoryFarBeyondTheAddressSpace",
+                                    sizeof(void*) == 8 ? std::uint64_t{1} << 60 : 0xF0000000u),
+                      out_of_memory("MemoryJustBeyondTheAddressSpace",
+                                    sizeof(void*) == 8 ? std::uint64_t{1} << 47 : 0x80000000u),
                       out_of_memory("TheLargestRequest", SIZE_MAX),
                       FatalCase{"MainWindowNotCreated", "window", "载入启动窗口失败", true}));
 

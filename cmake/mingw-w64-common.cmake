@@ -1,0 +1,12 @@
+# What both mingw-w64 cross builds share; the including file names the triplet.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${VELMORA_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VELMORA_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${VELMORA_MINGW_TRIPLET}-windres)
+set(CMAKE_STRIP ${VELMORA_MINGW_TRIPLET}-strip)
+set(CMAKE_FIND_ROOT_PATH /usr/${VELMORA_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Test programs run under Wine through this launcher.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
