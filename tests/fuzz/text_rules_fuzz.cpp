@@ -1,0 +1,257 @@
+// Checks the text rules and compute_new_path against a second, deliberately
+// naive implementation: plain index loops over bytes, written from the rules
+// alone. Nothing here calls into the core except the checked call itself, so a
+// shared mistake cannot hide a difference.
+//
+// Input: byte 0 chooses how the count for right_part is formed, byte 1 is its
+// offset; the rest is up to three texts separated by 0x00 (a text never holds
+// NUL, so the separator cannot be part of one). Every input exercises every
+// operation: the first text is the text or path, the second the sought text or
+// tag, the third the replacement or filter.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/rename.h"
+#include "core/text.h"
+
+namespace {
+
+using Bytes = std::string;
+
+// ---- The model -------------------------------------------------------------
+
+std::int32_t model_length(const Bytes& t) {
+    return static_cast<std::int32_t>(t.size());
+}
+
+Bytes model_right_part(const Bytes& t, std::int32_t count) {
+    std::int32_t n = model_length(t);
+    if (count <= 0) return Bytes();
+    if (count >= n) return t;
+    Bytes r;
+    for (std::int32_t i = n - count; i < n; ++i) r.push_back(t[i]);
+    return r;
+}
+
+bool is_lead(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Do the bytes of s stand in t from 0-based index i on? The caller has made
+// sure enough bytes remain.
+bool model_bytes_at(const Bytes& t, std::int32_t i, const Bytes& s) {
+    std::int32_t m = model_length(s);
+    for (std::int32_t k = 0; k < m; ++k) {
+        if (t[i + k] != s[k]) return false;
+    }
+    return true;
+}
+
+std::int32_t model_last_position(const Bytes& t, const Bytes& s) {
+    std::int32_t n = model_length(t);
+    std::int32_t m = model_length(s);
+    if (m == 0) return -1;
+    std::int32_t result = -1;
+    // pos is 1-based, as the rules count.
+    for (std::int32_t pos = 1; n - pos + 1 >= m;) {
+        if (model_bytes_at(t, pos - 1, s)) result = pos;
+        pos += is_lead(t[pos - 1]) ? 2 : 1;
+    }
+    return result;
+}
+
+Bytes model_replace_all(const Bytes& t, const Bytes& s, const Bytes& r) {
+    std::int32_t n = model_length(t);
+    std::int32_t m = model_length(s);
+    if (n == 0 || m == 0) return t;
+    Bytes out;
+    std::int32_t pos = 1;
+    while (n - pos + 1 >= m) {
+        if (model_bytes_at(t, pos - 1, s)) {
+            for (std::int32_t k = 0; k < model_length(r); ++k) out.push_back(r[k]);
+            pos += m;
+        } else if (is_lead(t[pos - 1])) {
+            out.push_back(t[pos - 1]);
+            // A lead byte that ends the text keeps its place on its own.
+            if (pos + 1 <= n) out.push_back(t[pos]);
+            pos += 2;
+        } else {
+            out.push_back(t[pos - 1]);
+            pos += 1;
+        }
+    }
+    for (; pos <= n; ++pos) out.push_back(t[pos - 1]);
+    return out;
+}
+
+Bytes model_join(const Bytes& a, const Bytes& b) {
+    Bytes r;
+    for (std::int32_t i = 0; i < model_length(a); ++i) r.push_back(a[i]);
+    for (std::int32_t i = 0; i < model_length(b); ++i) r.push_back(b[i]);
+    return r;
+}
+
+bool model_equals(const Bytes& a, const Bytes& b) {
+    if (model_length(a) != model_length(b)) return false;
+    for (std::int32_t i = 0; i < model_length(a); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+Bytes model_new_path(const Bytes& path, bool suffix, const Bytes& tag, const Bytes& filter) {
+    Bytes anchor;
+    if (suffix) {
+        std::int32_t p = model_last_position(path, ".");
+        anchor = model_join(".", model_right_part(path, model_length(path) - p));
+    } else {
+        std::int32_t p = model_last_position(path, "\\");
+        anchor = model_right_part(path, model_length(path) - p);
+    }
+    Bytes intermediate = model_replace_all(path, anchor, model_join(tag, anchor));
+    return model_replace_all(intermediate, filter, Bytes());
+}
+
+// ---- Reporting -------------------------------------------------------------
+
+void print_hex(const char* label, const Bytes& t) {
+    std::fprintf(stderr, "  %-8s (%zu)", label, t.size());
+    for (unsigned char c : t) std::fprintf(stderr, " %02X", c);
+    std::fputc('\n', stderr);
+}
+
+[[noreturn]] void report(const char* operation, const Bytes& a, const Bytes& b, const Bytes& c,
+                         std::int32_t count, const Bytes& core, const Bytes& model) {
+    std::fprintf(stderr, "\ndifference from the model in %s\n", operation);
+    print_hex("text a", a);
+    print_hex("text b", b);
+    print_hex("text c", c);
+    std::fprintf(stderr, "  count    %d\n", count);
+    print_hex("core", core);
+    print_hex("model", model);
+    __builtin_trap();
+}
+
+Bytes number(std::int32_t v) {
+    return std::to_string(v);
+}
+Bytes flag(bool v) {
+    return v ? "true" : "false";
+}
+
+struct Case {
+    Bytes a, b, c;
+    std::int32_t count;
+
+    void same(const char* operation, const Bytes& core, const Bytes& model) const {
+        if (core != model) report(operation, a, b, c, count, core, model);
+    }
+};
+
+// Byte 0 picks the neighbourhood of the count (near zero, near the text's
+// length, the two ends of the range), byte 1 the offset within it: the
+// boundaries of right_part lie at 0 and at the length.
+std::int32_t decode_count(unsigned char kind, unsigned char offset, const Bytes& a) {
+    switch (kind & 3) {
+        case 0:
+            return static_cast<signed char>(offset);
+        case 1:
+            return model_length(a) + static_cast<signed char>(offset);
+        case 2:
+            return INT32_MIN + offset;
+        default:
+            return INT32_MAX - offset;
+    }
+}
+
+void check(const Case& k) {
+    using velmora::Rule;
+    k.same("length(a)", number(velmora::length(k.a)), number(model_length(k.a)));
+    k.same("length(b)", number(velmora::length(k.b)), number(model_length(k.b)));
+    k.same("right_part(a, count)", velmora::right_part(k.a, k.count),
+           model_right_part(k.a, k.count));
+    k.same("last_position(a, b)", number(velmora::last_position(k.a, k.b)),
+           number(model_last_position(k.a, k.b)));
+    k.same("last_position(a, \".\")", number(velmora::last_position(k.a, ".")),
+           number(model_last_position(k.a, ".")));
+    k.same("last_position(a, \"\\\")", number(velmora::last_position(k.a, "\\")),
+           number(model_last_position(k.a, "\\")));
+    k.same("replace_all(a, b, c)", velmora::replace_all(k.a, k.b, k.c),
+           model_replace_all(k.a, k.b, k.c));
+    k.same("join(a, b)", velmora::join(k.a, k.b), model_join(k.a, k.b));
+    k.same("equals(a, b)", flag(velmora::equals(k.a, k.b)), flag(model_equals(k.a, k.b)));
+    // Equal texts and texts of equal length that differ only in their last
+    // byte are rare among arbitrary pairs; they are made here.
+    Bytes copy = k.a;
+    k.same("equals(a, a)", flag(velmora::equals(k.a, copy)), flag(model_equals(k.a, copy)));
+    if (!copy.empty()) {
+        copy.back() = static_cast<char>(copy.back() == 'x' ? 'y' : 'x');
+        k.same("equals(a, a changed)", flag(velmora::equals(k.a, copy)),
+               flag(model_equals(k.a, copy)));
+    }
+    k.same("compute_new_path(a, suffix, b, c)",
+           velmora::compute_new_path(k.a, Rule::suffix, k.b, k.c),
+           model_new_path(k.a, true, k.b, k.c));
+    k.same("compute_new_path(a, prefix, b, c)",
+           velmora::compute_new_path(k.a, Rule::prefix, k.b, k.c),
+           model_new_path(k.a, false, k.b, k.c));
+}
+
+// A wrong model would make every finding a false alarm, so it first has to
+// agree with cases worked out by hand.
+void check_model_by_hand() {
+    struct Known {
+        const char* what;
+        Bytes got, expected;
+    } known[] = {
+        {"right_part", model_right_part("a\x81\x5C", 1), "\x5C"},
+        {"last_position", number(model_last_position("a.b.c", ".")), "4"},
+        {"last_position, second byte", number(model_last_position("D:\x81\x5C", "\\")), "-1"},
+        {"last_position, lone lead byte", number(model_last_position("a.\x81", ".")), "2"},
+        {"replace_all, no overlap", model_replace_all("aaa", "aa", "b"), "ba"},
+        {"replace_all, second byte", model_replace_all("\x81.a.", ".", "X"), "\x81.aX"},
+        {"replace_all, lone lead byte", model_replace_all("a\x80", "a", "X"), "X\x80"},
+        {"suffix", model_new_path("D:\\d\\a.txt", true, "TAG", ""), "D:\\d\\aTAG.txt"},
+        {"prefix", model_new_path("D:\\d\\a.txt", false, "TAG", ""), "D:\\d\\TAGa.txt"},
+        {"suffix, twice", model_new_path("a.txt.txt", true, "X", ""), "aX.txtX.txt"},
+        {"suffix, no full stop", model_new_path("D:\\readme", true, "X", ""), "D:\\readme"},
+        {"prefix, no backslash", model_new_path("a.txt", false, "X", ""), "Xa.txt"},
+        {"filter", model_new_path("D:\\tmp\\x_tmp.txt", true, "T", "tmp"), "D:\\\\x_T.txt"},
+    };
+    for (const Known& k : known) {
+        if (k.got != k.expected) {
+            std::fprintf(stderr, "the model itself is wrong: %s\n", k.what);
+            print_hex("model", k.got);
+            print_hex("expected", k.expected);
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    check_model_by_hand();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    Bytes fields[3];
+    int field = 0;
+    for (std::size_t i = 2; i < size; ++i) {
+        if (data[i] == 0) {
+            if (++field == 3) break;
+            continue;
+        }
+        fields[field].push_back(static_cast<char>(data[i]));
+    }
+    Case k{fields[0], fields[1], fields[2], 0};
+    k.count = decode_count(data[0], data[1], k.a);
+    check(k);
+    return 0;
+}
