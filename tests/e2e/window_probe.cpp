@@ -9,6 +9,8 @@
 //   window_probe wait-count N MS    the pending list holds N items
 //   window_probe gone MS            the window no longer exists
 //   window_probe close              asks the window to close
+//   window_probe set-text ID TEXT   puts an ASCII text into the control
+//   window_probe click ID           clicks the button (or check box)
 #include <windows.h>
 
 #include <cstdio>
@@ -63,6 +65,13 @@ int main(int argc, char** argv) {
         std::printf("%s\n", text);
         return 0;
     }
+    if (command == "set-text" && argc > 3) {
+        return SendMessageA(GetDlgItem(window, number), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(argv[3]))
+                   ? 0
+                   : 1;
+    }
+    if (command == "click") return PostMessageA(GetDlgItem(window, number), BM_CLICK, 0, 0) ? 0 : 1;
     if (command == "checked") {
         std::printf("%d\n",
                     SendMessageA(GetDlgItem(window, number), BM_GETCHECK, 0, 0) == BST_CHECKED);
