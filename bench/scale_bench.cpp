@@ -82,11 +82,11 @@ void print_memory() {
 int bench_scan(const std::string& root, int rounds) {
     NoEvents events;
     auto window = shown_window(events);
-    Controls& controls = window->controls();
+    ControlOperations& controls = window->operations();
     Win32FileSystem fs;
     controls.set_text(EditBox::编辑框1, root);
     controls.set_text(EditBox::编辑框4, "*.*");
-    SendMessageA(window->control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(window->hwnd_of(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
 
     std::vector<double> walk_times, scan_times;
     std::size_t walked = 0;
@@ -128,10 +128,10 @@ int bench_rename(const std::string& tree_a, const std::string& tree_b) {
 
     NoEvents events;
     auto window = shown_window(events);
-    Controls& controls = window->controls();
+    ControlOperations& controls = window->operations();
     Win32FileSystem fs;
     controls.set_text(EditBox::编辑框1, tree_b);
-    SendMessageA(window->control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(window->hwnd_of(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
     scan(controls, fs);
     int listed = controls.item_count();
     controls.set_text(EditBox::编辑框2, "TAG");

@@ -3,6 +3,30 @@
 #include <vector>
 
 namespace velmora {
+namespace {
+
+// The run over the pending list: the list is read item by item and the texts
+// from their boxes for each file, as the window holds them.
+class WindowRun : public RenameRun {
+public:
+    WindowRun(ControlOperations& controls, Rule rule)
+        : controls_(controls),
+          tag_box_(rule == Rule::suffix ? EditBox::编辑框2 : EditBox::编辑框3) {}
+    Text path(int k) override { return controls_.item_text(k); }
+    Text tag() override { return controls_.get_text(tag_box_); }
+    Text filter() override { return controls_.get_text(EditBox::编辑框5); }
+    void after_rename(int, const Text& from, const Text&, RenameOutcome outcome) override {
+        if (outcome != RenameOutcome::renamed) failed.push_back(from);
+    }
+
+    std::vector<Text> failed;
+
+private:
+    ControlOperations& controls_;
+    EditBox tag_box_;
+};
+
+}  // namespace
 
 Text compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& filter) {
     Text anchor;
@@ -19,31 +43,29 @@ Text compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& 
     return replace_all(intermediate, filter, Text());
 }
 
-void batch_rename(Controls& controls, FileSystem& fs, Rule rule) {
+int run_renames(FileSystem& fs, Rule rule, int count, RenameRun& run) {
+    for (int k = 0; k < count; ++k) {
+        Text from = run.path(k);
+        Text tag = run.tag();
+        Text filter = run.filter();
+        Text to = compute_new_path(from, rule, tag, filter);
+        if (!run.before_rename(k, from, to)) return k;
+        run.after_rename(k, from, to, fs.rename(from, to));
+    }
+    return count;
+}
+
+void batch_rename(ControlOperations& controls, FileSystem& fs, Rule rule) {
     int n = controls.item_count();
     if (n <= 0) return;
-    EditBox tag_box = rule == Rule::suffix ? EditBox::编辑框2 : EditBox::编辑框3;
-
     // No input is handled during a run, so the list cannot change under it:
-    // it is read once, and rebuilt once from the failures at the end. Deleting
-    // succeeded items one by one costs time in the square of the list's size.
-    std::vector<Text> failed;
-    for (int k = 0; k < n; ++k) {
-        Text path = controls.item_text(k);
-        Text tag = controls.get_text(tag_box);
-        Text filter = controls.get_text(EditBox::编辑框5);
-        // Asked for even when the new path equals the old: the flag alone
-        // decides whether the item leaves the list.
-        if (!fs.rename(path, compute_new_path(path, rule, tag, filter))) {
-            failed.push_back(std::move(path));
-        }
-    }
-    if (failed.size() == static_cast<std::size_t>(n)) return;  // the list stays as it was
-
-    controls.freeze_list(true);
-    controls.clear_items();
-    for (const Text& path : failed) controls.append_item(path);
-    controls.freeze_list(false);
+    // it is read item by item, and rebuilt once from the failures at the end.
+    // Deleting succeeded items one by one costs time in the square of the
+    // list's size.
+    WindowRun run(controls, rule);
+    run_renames(fs, rule, n, run);
+    if (run.failed.size() == static_cast<std::size_t>(n)) return;  // the list stays as it was
+    replace_items(controls, run.failed);
 }
 
 }  // namespace velmora

@@ -1,9 +1,8 @@
 #pragma once
-// The two batch renames behind 按钮2 and 按钮3: every listed file gets the tag
-// text in front of its extension (suffix) or its name (prefix), the filter
-// text is removed from the whole new path, and the files whose rename
-// succeeded leave 列表框1.
-#include "core/controls.h"
+// The two batch renames: every file gets the tag text in front of its
+// extension (suffix) or its name (prefix), the filter text is removed from
+// the whole new path, and each file is renamed in list order.
+#include "core/control_operations.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 
@@ -19,8 +18,31 @@ enum class Rule { suffix, prefix };
 //   compute_new_path("D:\\d\\a.txt", Rule::prefix, "TAG", "") == "D:\\d\\TAGa.txt"
 Text compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& filter);
 
-// One run over the pending list: each file listed when it starts is renamed
-// once, in list order; the list ends holding exactly the failures, in order.
-void batch_rename(Controls& controls, FileSystem& fs, Rule rule);
+// What one run works through and whom it tells.
+class RenameRun {
+public:
+    virtual ~RenameRun() = default;
+    // The k-th file's path, then the tag and filter texts, read for each file
+    // in this order.
+    virtual Text path(int k) = 0;
+    virtual Text tag() = 0;
+    virtual Text filter() = 0;
+    // Just before the rename is asked for; false ends the run there.
+    virtual bool before_rename(int k, const Text& from, const Text& to) {
+        (void)k, (void)from, (void)to;
+        return true;
+    }
+    virtual void after_rename(int k, const Text& from, const Text& to, RenameOutcome outcome) = 0;
+};
+
+// Renames count files, each once, in order: the new path by rule, and the
+// rename asked for even when it equals the old path. Gives how many files
+// were handled (count, unless before_rename ended the run).
+int run_renames(FileSystem& fs, Rule rule, int count, RenameRun& run);
+
+// The click handler of 按钮2 (suffix) and 按钮3 (prefix): runs over 列表框1,
+// with the tag of 编辑框2 or 编辑框3 and the filter of 编辑框5; the list ends
+// holding exactly the files whose rename failed, in order.
+void batch_rename(ControlOperations& controls, FileSystem& fs, Rule rule);
 
 }  // namespace velmora

@@ -1,12 +1,13 @@
 #pragma once
-// The folder scan behind 按钮4: collects the full paths of the matching files
-// of a folder (and, while 选择框1 is ticked, of its subfolders, depth first,
-// each folder's files before its subfolders) and puts them into 列表框1.
+// The folder scan: collect_files walks a folder (and, while its caller says
+// so, its subfolders, depth first, each folder's files before its
+// subfolders) and reports every matching file; scan, the click handler of
+// 按钮4, puts what it reports into 列表框1.
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "core/controls.h"
+#include "core/control_operations.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 
@@ -29,26 +30,32 @@ Text find_entry(FileSystem& fs, SearchState& state, const Text& search_text, Ent
 // Ends the open search, if any.
 void close_search(SearchState& state);
 
-// What one scan carries down its levels.
-struct ScanContext {
-    FileSystem& fs;
-    Controls& controls;
-    // The folders the walk is inside, outermost first, with their identities
-    // once a directory link has made them worth asking for.
-    struct Level {
-        Text folder;
-        std::optional<FolderId> id;
-        bool id_read = false;
-    };
-    std::vector<Level> levels;
-    bool window_gone = false;
+// Whoever a walk reports to.
+class FileCollector {
+public:
+    virtual ~FileCollector() = default;
+    // A file that matches the pattern: its full path and its entry.
+    virtual void found(const Text& path, const DirectoryEntry& entry) = 0;
+    // A folder read whole (with "*.*"): every entry it holds, "." and ".."
+    // left out, before the folder's files are reported.
+    virtual void listed(const Text& folder, const std::vector<DirectoryEntry>& entries) {
+        (void)folder;
+        (void)entries;
+    }
+    // Asked when a folder's files are done: whether to enter its subfolders.
+    virtual bool include_subfolders() = 0;
+    // After each subfolder's whole subtree; false stops the walk at once.
+    virtual bool after_subfolder() { return true; }
 };
 
-// Appends the files of folder matching pattern to found_paths, then walks
-// the subfolders while 选择框1 is ticked. Stops early once the window is gone.
-void collect_files(ScanContext& context, Text folder, Text pattern, std::vector<Text>& found_paths);
+// Reports the files of folder matching pattern (an empty pattern is "*.*"),
+// then walks the subfolders while the collector asks for them. A directory
+// link that leads back to a folder the walk is inside is not entered.
+void collect_files(FileSystem& fs, Text folder, Text pattern, FileCollector& collector);
 
-// The click handler of 按钮4.
-void scan(Controls& controls, FileSystem& fs);
+// The click handler of 按钮4: the folder of 编辑框1, the pattern of 编辑框4, the
+// subfolder switch 选择框1 read live at each level, the window's waiting events
+// handled after each subfolder; 列表框1 gets the list at the end.
+void scan(ControlOperations& controls, FileSystem& fs);
 
 }  // namespace velmora

@@ -8,17 +8,21 @@
 
 namespace velmora {
 
-inline constexpr std::uint32_t kAttributeDirectory = 0x10;
-inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;
-
 struct DirectoryEntry {
     std::string name;  // bare name in the ANSI code page
-    std::uint32_t attributes = 0;
+    bool is_folder = false;
+    // A directory link (a junction or a symbolic link to a folder): it can
+    // lead back to a folder the walk is already inside.
+    bool is_link = false;
     // False when the ANSI name does not lead back to this very entry: a
     // character the code page cannot hold came back as '?', or the name ends in
     // a dot or a space, which path parsing strips (the path would name another
     // entry). Such an entry can be listed, but nothing may be done through it.
     bool exact = true;
+    // What a rename keeps: together they tell the file found again after one.
+    std::uint64_t size = 0;
+    std::uint64_t created = 0;  // creation time, in the system's file time units
+    std::uint64_t written = 0;  // last write time
 };
 
 // One open directory search; destroying it closes the search.
@@ -36,6 +40,37 @@ struct FolderId {
     friend bool operator==(const FolderId&, const FolderId&) = default;
 };
 
+// How a rename ended, or would end.
+enum class RenameOutcome {
+    renamed,
+    exists,     // something already has the new path (names compare without case)
+    no_folder,  // the new path's folder does not exist
+    too_long,   // the new path is longer than the system's paths may be
+    not_exact,  // a name that leads to no file or to another one (see DirectoryEntry::exact)
+    gone,       // the file is no longer at its path (or a folder stands there)
+    failed,     // refused for another reason (in use, access denied ...)
+};
+
+// Where the system finds a path, as it finds it: resolved (repeated
+// separators, "." and "..", trailing dots and spaces of the last name) and with
+// case folded. Keys are opaque bytes: equal keys name the same entry.
+struct PathKey {
+    std::string full;    // the whole path
+    std::string folder;  // the folder it is in, as `full` would be for that folder
+    std::string name;    // its last name
+    // The whole path as the system resolves it, in the ANSI code page.
+    std::string resolved;
+    // That folder as a path to search in, resolved, in the ANSI code page,
+    // ending in its backslash ("D:\d\", "D:\").
+    std::string folder_path;
+};
+
+// What a path holds now.
+struct PathInfo {
+    bool is_folder = false;
+    std::uint64_t size = 0, created = 0, written = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -44,11 +79,18 @@ public:
     // or nothing matches.
     virtual std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                          DirectoryEntry& first) = 0;
-    // Renames or moves a file. Never replaces an existing file; false with
-    // nothing changed when the rename cannot be done.
-    virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // What rename refuses by the texts alone, before asking the system
+    // (renamed: nothing to object to).
+    virtual RenameOutcome check_names(const std::string& from, const std::string& to) = 0;
+    // Renames or moves a file. Never replaces an existing file, never moves a
+    // folder; anything but renamed means nothing changed.
+    virtual RenameOutcome rename(const std::string& from, const std::string& to) = 0;
     // The identity of a folder, or nothing when it cannot be opened.
     virtual std::optional<FolderId> folder_id(const std::string& folder) = 0;
+    // The key of a path, or nothing for a path the system cannot name.
+    virtual std::optional<PathKey> key_of(const std::string& path) = 0;
+    // What is at a path now, or nothing.
+    virtual std::optional<PathInfo> info(const std::string& path) = 0;
 };
 
 }  // namespace velmora

@@ -5,7 +5,7 @@
 
 #include "resources/resource.h"
 #include "ui/banner_image.h"
-#include "ui/win32_controls.h"
+#include "ui/win32_control_operations.h"
 
 namespace velmora {
 namespace {

@@ -99,7 +99,7 @@ bool register_main_class(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowEvents& events) : events_(events), controls_(*this) {}
+MainWindow::MainWindow(MainWindowEvents& events) : events_(events), operations_(*this) {}
 
 MainWindow::~MainWindow() {
     if (hwnd_ != nullptr) DestroyWindow(hwnd_);
@@ -201,7 +201,7 @@ bool MainWindow::OnCreate(const CREATESTRUCTA* create) {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id(row.control))),
                             instance, nullptr);
         if (control == nullptr) return false;
-        controls_hwnd_[static_cast<int>(row.control)] = control;
+        child_hwnds_[static_cast<int>(row.control)] = control;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
         if (row.kind == Kind::edit) {
@@ -226,10 +226,10 @@ bool MainWindow::OnCreate(const CREATESTRUCTA* create) {
     // A new child goes to the bottom of the stack; each is raised in
     // creation order so that the one created last ends on top. Only
     // 编辑框5 and 标签8 overlap, and 编辑框5 must be the one in front.
-    for (HWND control : controls_hwnd_) {
+    for (HWND control : child_hwnds_) {
         SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    for (HWND control : controls_hwnd_) ShowWindow(control, SW_SHOWNA);
+    for (HWND control : child_hwnds_) ShowWindow(control, SW_SHOWNA);
     return true;
 }
 
@@ -258,7 +258,7 @@ void MainWindow::OnSetFocus() {
     }
     for (int i = 0; i < kControlCount; ++i) {
         if (eligible(static_cast<Control>(i))) {
-            SetFocus(controls_hwnd_[i]);
+            SetFocus(child_hwnds_[i]);
             return;
         }
     }
@@ -268,13 +268,13 @@ void MainWindow::OnDestroy() {
     // From here on no handler may touch the controls: the children are
     // destroyed right after this message.
     hwnd_ = nullptr;
-    controls_hwnd_.fill(nullptr);
+    child_hwnds_.fill(nullptr);
     saved_focus_ = nullptr;
     PostQuitMessage(0);
 }
 
 bool MainWindow::eligible(Control control) const {
-    HWND hwnd = controls_hwnd_[static_cast<int>(control)];
+    HWND hwnd = child_hwnds_[static_cast<int>(control)];
     return hwnd != nullptr && IsWindow(hwnd) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
            (GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
 }
@@ -283,7 +283,7 @@ void MainWindow::move_focus(bool forward) {
     HWND focus = GetFocus();
     int current = -1;
     for (int i = 0; i < kControlCount; ++i) {
-        HWND control = controls_hwnd_[i];
+        HWND control = child_hwnds_[i];
         if (focus != nullptr && (focus == control || IsChild(control, focus))) current = i;
     }
     int step = forward ? 1 : kControlCount - 1;
@@ -293,7 +293,7 @@ void MainWindow::move_focus(bool forward) {
     for (int n = 1; n <= kControlCount; ++n) {
         int i = (start + n * step) % kControlCount;
         if (eligible(static_cast<Control>(i))) {
-            SetFocus(controls_hwnd_[i]);
+            SetFocus(child_hwnds_[i]);
             return;
         }
     }

@@ -7,8 +7,8 @@
 #include <array>
 #include <memory>
 
-#include "core/controls.h"
-#include "ui/win32_controls.h"
+#include "core/control_operations.h"
+#include "ui/win32_control_operations.h"
 
 namespace velmora {
 
@@ -83,9 +83,9 @@ public:
 
     // Null once the window has been destroyed.
     HWND hwnd() const { return hwnd_; }
-    HWND control(Control control) const { return controls_hwnd_[static_cast<int>(control)]; }
+    HWND hwnd_of(Control control) const { return child_hwnds_[static_cast<int>(control)]; }
     bool alive() const { return hwnd_ != nullptr; }
-    Controls& controls() { return controls_; }
+    ControlOperations& operations() { return operations_; }
 
     // The window's look at key presses before they reach the focused control:
     // true when it consumed the message (Tab, Shift+Tab, Esc). Both the
@@ -112,10 +112,10 @@ private:
     HFONT font_ = nullptr;
     HICON big_icon_ = nullptr;
     HICON small_icon_ = nullptr;
-    std::array<HWND, kControlCount> controls_hwnd_{};
+    std::array<HWND, kControlCount> child_hwnds_{};
     // The control that had the focus when the window was last deactivated.
     HWND saved_focus_ = nullptr;
-    Win32Controls controls_;
+    Win32ControlOperations operations_;
 };
 
 // Runs the message loop until the quit message; gives its exit code.

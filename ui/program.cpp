@@ -19,24 +19,24 @@ void on_button_clicked(MainWindow& window, FileSystem& fs, Button button) {
             Text folder = browse_for_folder(kBrowseInstruction);
             // The dialog runs its own loop: the window may be gone by now.
             // A cancel empties the box on purpose.
-            if (window.alive()) window.controls().set_text(EditBox::编辑框1, folder);
+            if (window.alive()) window.operations().set_text(EditBox::编辑框1, folder);
             break;
         }
         case Button::按钮2:
-            batch_rename(window.controls(), fs, Rule::suffix);
+            batch_rename(window.operations(), fs, Rule::suffix);
             break;
         case Button::按钮3:
-            batch_rename(window.controls(), fs, Rule::prefix);
+            batch_rename(window.operations(), fs, Rule::prefix);
             break;
         case Button::按钮4:
-            scan(window.controls(), fs);
+            scan(window.operations(), fs);
             break;
     }
 }
 
 void ProgramEvents::on_created(MainWindow& window) {
     open_web_address(site_address());
-    window.controls().set_text(EditBox::编辑框1, current_folder());
+    window.operations().set_text(EditBox::编辑框1, current_folder());
 }
 
 void ProgramEvents::on_clicked(MainWindow& window, Button button) {

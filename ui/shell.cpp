@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/win32/win32_file_system.h"
+#include "platform/win32/code_page.h"
 
 namespace velmora {
 

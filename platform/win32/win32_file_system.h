@@ -1,5 +1,7 @@
 #pragma once
 // The real file system through the Win32 calls.
+#include <cstdint>
+
 #include "platform/file_system.h"
 
 namespace velmora {
@@ -8,15 +10,12 @@ class Win32FileSystem : public FileSystem {
 public:
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                  DirectoryEntry& first) override;
-    bool rename(const std::string& from, const std::string& to) override;
+    RenameOutcome check_names(const std::string& from, const std::string& to) override;
+    RenameOutcome rename(const std::string& from, const std::string& to) override;
     std::optional<FolderId> folder_id(const std::string& folder) override;
+    std::optional<PathKey> key_of(const std::string& path) override;
+    std::optional<PathInfo> info(const std::string& path) override;
 };
-
-// Where the last of the separator bytes stands in an ANSI path, or npos;
-// found character by character in the ANSI code page, so that the second
-// byte of a two-byte character (乗 is 81 5C in code page 936) is never taken
-// for a backslash.
-std::size_t last_separator(const std::string& path, const char* separators);
 
 // The ANSI form of a directory entry's Unicode name, and whether it is exact.
 // Each character the ANSI code page cannot hold as it is becomes '?' (never

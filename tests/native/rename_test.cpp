@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/control_values.h"
+#include "control_values.h"
 #include "memory_file_system.h"
 
 namespace velmora {
 namespace {
 
-using testing::MemoryFileSystem;
+using test_support::ControlValues;
+using test_support::MemoryFileSystem;
 using Paths = std::vector<Text>;
 
 struct RunTest : ::testing::Test {

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/control_values.h"
+#include "control_values.h"
 #include "core/rename.h"
 #include "memory_file_system.h"
 
 namespace velmora {
 namespace {
 
-using testing::MemoryFileSystem;
+using test_support::ControlValues;
+using test_support::MemoryFileSystem;
 using Paths = std::vector<Text>;
 
 class ScanTest : public ::testing::Test {
@@ -99,9 +100,9 @@ TEST_F(ScanTest, AFolderEndingInASecondByte5CGetsNoBackslash) {
 }
 
 TEST_F(ScanTest, HiddenAndSystemEntriesCountAndDotsAreNeverEntered) {
-    fs.add_file("D:\\h\\hidden.txt", 0x02);
-    fs.add_file("D:\\h\\system.txt", 0x04);
-    fs.add_folder("D:\\h\\hf", kAttributeDirectory | 0x02 | 0x04);
+    fs.add_file("D:\\h\\hidden.txt");
+    fs.add_file("D:\\h\\system.txt");
+    fs.add_folder("D:\\h\\hf");
     fs.add_file("D:\\h\\hf\\in.txt");
     EXPECT_EQ(run("D:\\h", "*.*", true),
               (Paths{"D:\\h\\hidden.txt", "D:\\h\\system.txt", "D:\\h\\hf\\in.txt"}));
@@ -215,7 +216,7 @@ TEST(FindEntry, ModesAndTheSearchState) {
     MemoryFileSystem fs;
     fs.add_file("D:\\m\\f1");
     fs.add_folder("D:\\m\\sub");
-    fs.add_file("D:\\m\\f2", 0x01 | 0x20);
+    fs.add_file("D:\\m\\f2");
     SearchState state;
     EXPECT_EQ(find_entry(fs, state, "D:\\m\\*.*", EntryMode::files_only), "f1");
     EXPECT_EQ(find_entry(fs, state, "", EntryMode::files_only), "f2");

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "core/control_values.h"
+#include "control_values.h"
 #include "core/rename.h"
 #include "core/scan.h"
 #include "platform/win32/win32_file_system.h"
@@ -15,8 +15,9 @@
 namespace velmora {
 namespace {
 
-using testing::TempTree;
-using testing::to_ansi;
+using test_support::ControlValues;
+using test_support::TempTree;
+using test_support::to_ansi;
 using Paths = std::vector<Text>;
 
 Paths sorted(Paths paths) {
@@ -292,24 +293,36 @@ TEST(Win32FileSystem, RenameRefusesWhatWouldReachAnotherFileOrNone) {
     struct Case {
         const char* label;
         Text from, to;
+        RenameOutcome expected;
     } cases[] = {
-        {"the new path exists", src, t.ansi(L"taken")},
-        {"a missing folder", src, t.ansi(L"none\\src")},
-        {"a new path of 260 characters", src,
-         t.ansi(L"") + "\\" + Text(259 - t.ansi().size(), 'n')},
-        {"a source ending in a dot", t.ansi(L"x."), t.ansi(L"y")},
-        {"a source with a character the code page lacks", t.ansi(L"") + "\\sr?", t.ansi(L"y")},
-        {"a source that does not exist", t.ansi(L"gone"), t.ansi(L"y")},
-        {"a source that is a folder now", t.ansi(L"folder"), t.ansi(L"y")},
+        {"the new path exists", src, t.ansi(L"taken"), RenameOutcome::exists},
+        {"the new path exists in another case", src, t.ansi(L"TAKEN"), RenameOutcome::exists},
+        {"a missing folder", src, t.ansi(L"none\\src"), RenameOutcome::no_folder},
+        {"a new path of 260 characters", src, t.ansi(L"") + "\\" + Text(259 - t.ansi().size(), 'n'),
+         RenameOutcome::too_long},
+        {"a new path the code page cannot read", src, t.ansi(L"") + "\\n\x81",
+         RenameOutcome::not_exact},
+        {"a new path with a character no name holds", src, t.ansi(L"") + "\\a|b",
+         RenameOutcome::failed},
+        {"a new path naming a stream", src, t.ansi(L"") + "\\a:b", RenameOutcome::failed},
+        {"a source ending in a dot", t.ansi(L"x."), t.ansi(L"y"), RenameOutcome::not_exact},
+        {"a source with a character the code page lacks", t.ansi(L"") + "\\sr?", t.ansi(L"y"),
+         RenameOutcome::not_exact},
+        {"a source that does not exist", t.ansi(L"gone"), t.ansi(L"y"), RenameOutcome::gone},
+        {"a source that is a folder now", t.ansi(L"folder"), t.ansi(L"y"), RenameOutcome::gone},
     };
     const auto before = t.all_files();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_FALSE(fs.rename(c.from, c.to));
+        EXPECT_EQ(fs.check_names(c.from, c.to) == RenameOutcome::renamed,
+                  c.expected != RenameOutcome::not_exact && c.expected != RenameOutcome::too_long &&
+                      c.expected != RenameOutcome::failed);
+        EXPECT_EQ(fs.rename(c.from, c.to), c.expected);
         EXPECT_EQ(t.all_files(), before);
     }
     // 259 characters is still fine.
-    EXPECT_TRUE(fs.rename(src, t.ansi(L"") + "\\" + Text(258 - t.ansi().size(), 'n')));
+    EXPECT_EQ(fs.rename(src, t.ansi(L"") + "\\" + Text(258 - t.ansi().size(), 'n')),
+              RenameOutcome::renamed);
 }
 
 TEST(Win32FileSystem, FolderIdentityIsTheSameThroughALink) {

@@ -169,6 +169,7 @@ void PrintTo(const Program& program, std::ostream* out) {
 
 const Program kPrograms[] = {
     {"velmora.exe", VELMORA_EXE, kSubsystemGui},
+    {"velmora-cli.exe", VELMORA_CLI_EXE, kSubsystemConsole},
 };
 
 class ShippedProgram : public ::testing::TestWithParam<Program> {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "../temp_tree.h"
 #include "platform/win32/win32_file_system.h"
+#include "temp_tree.h"
 #include "window_harness.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 using ControlOperations = WindowTest;
 
-std::vector<Text> items_of(Controls& controls) {
+std::vector<Text> items_of(velmora::ControlOperations& controls) {
     std::vector<Text> items;
     for (int i = 0; i < controls.item_count(); ++i) items.push_back(controls.item_text(i));
     return items;
@@ -250,4 +250,4 @@ TEST_F(ControlOperations, NoOperationReachesAClosedWindow) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

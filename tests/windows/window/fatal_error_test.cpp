@@ -12,7 +12,7 @@
 
 #include "program_process.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 const std::string kProbe = windows_path(FATAL_ERROR_PROBE);
@@ -80,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"MainWindowNotCreated", "window", "载入启动窗口失败", true}));
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "../temp_tree.h"
 #include "program_process.h"
+#include "temp_tree.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 // The dialog's tree in the program's process. Item handles mean the same
@@ -345,4 +345,4 @@ TEST_F(FolderBrowser, OpensAtItsOwnDefaultSelectionWhateverTheBoxHolds) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -12,7 +12,7 @@
 #include "program_process.h"
 #include "ui/site.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 constexpr char kFrameTitle[] = "Microsoft Internet Explorer";
@@ -83,4 +83,4 @@ TEST_F(OpenOwner, TheSiteOpensOncePerRequestWithABrowserFramePresent) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 const std::string kVelmora = windows_path(VELMORA_EXE);
@@ -240,4 +240,4 @@ bool VelmoraProcessTest::wait_for_opened(std::size_t count) {
     return wait_until([&] { return browser_record().size() >= count; }, program_.handle());
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

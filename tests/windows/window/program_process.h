@@ -13,7 +13,7 @@
 
 #include "ui/main_window.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 
 // The Windows name of a file of the build (Wine's drive Z: is the Unix root).
 std::string windows_path(const std::string& unix_path);
@@ -111,4 +111,4 @@ protected:
     HWND main_ = nullptr;
 };
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../temp_tree.h"
 #include "program_process.h"
+#include "temp_tree.h"
 #include "ui/main_window.h"
 #include "ui/shell.h"
 #include "ui/site.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 class ProgramRun : public VelmoraProcessTest {};
@@ -61,4 +61,4 @@ TEST_F(ProgramRun, EndsWithStatusZeroWhenClosedDuringAScan) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -13,7 +13,7 @@
 #include "ui/site.h"
 #include "window_harness.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
@@ -306,4 +306,4 @@ TEST(BannerImage, BytesThatAreNoPictureGiveNone) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

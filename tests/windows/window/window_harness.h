@@ -11,7 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/program.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 
 class RecordingEvents : public MainWindowEvents {
 public:
@@ -58,9 +58,9 @@ protected:
         return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
     }
 
-    HWND control(Control c) const { return window_->control(c); }
-    Controls& controls() { return window_->controls(); }
-    bool pump() { return window_->controls().process_pending_events(); }
+    HWND control(Control c) const { return window_->hwnd_of(c); }
+    ControlOperations& controls() { return window_->operations(); }
+    bool pump() { return window_->operations().process_pending_events(); }
 
     // A key press as the keyboard would queue it, with Shift held or not.
     // The modifier state is the thread's key state, which is what the window
@@ -84,4 +84,4 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

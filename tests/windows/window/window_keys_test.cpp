@@ -5,7 +5,7 @@
 
 #include "window_harness.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 using WindowKeys = WindowTest;
@@ -125,4 +125,4 @@ TEST_F(WindowKeys, TheFocusComesBackToTheControlThatHadIt) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -1,4 +1,4 @@
-#include "ui/win32_controls.h"
+#include "ui/win32_control_operations.h"
 
 #include <windows.h>
 
@@ -21,35 +21,35 @@ Text window_text(HWND window) {
     return text;
 }
 
-Text Win32Controls::get_text(EditBox box) {
+Text Win32ControlOperations::get_text(EditBox box) {
     if (!window_.alive()) return Text();
-    return window_text(window_.control(control_of(box)));
+    return window_text(window_.hwnd_of(control_of(box)));
 }
 
-void Win32Controls::set_text(EditBox box, const Text& text) {
+void Win32ControlOperations::set_text(EditBox box, const Text& text) {
     if (!window_.alive()) return;
-    SetWindowTextA(window_.control(control_of(box)), text.c_str());
+    SetWindowTextA(window_.hwnd_of(control_of(box)), text.c_str());
 }
 
-void Win32Controls::set_disabled(Button button, bool disabled) {
+void Win32ControlOperations::set_disabled(Button button, bool disabled) {
     if (!window_.alive()) return;
-    EnableWindow(window_.control(control_of(button)), disabled ? FALSE : TRUE);
+    EnableWindow(window_.hwnd_of(control_of(button)), disabled ? FALSE : TRUE);
 }
 
-bool Win32Controls::is_ticked() {
+bool Win32ControlOperations::is_ticked() {
     if (!window_.alive()) return false;
-    return SendMessageA(window_.control(Control::选择框1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageA(window_.hwnd_of(Control::选择框1), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-int Win32Controls::item_count() {
+int Win32ControlOperations::item_count() {
     if (!window_.alive()) return 0;
-    LRESULT count = SendMessageA(window_.control(Control::列表框1), LB_GETCOUNT, 0, 0);
+    LRESULT count = SendMessageA(window_.hwnd_of(Control::列表框1), LB_GETCOUNT, 0, 0);
     return count < 0 ? 0 : static_cast<int>(count);
 }
 
-Text Win32Controls::item_text(int index) {
+Text Win32ControlOperations::item_text(int index) {
     if (index < 0 || index >= item_count()) return Text();
-    HWND list = window_.control(Control::列表框1);
+    HWND list = window_.hwnd_of(Control::列表框1);
     LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length <= 0) return Text();
     Text text(static_cast<std::size_t>(length) + 1, '\0');
@@ -59,29 +59,29 @@ Text Win32Controls::item_text(int index) {
     return text;
 }
 
-int Win32Controls::append_item(const Text& text) {
+int Win32ControlOperations::append_item(const Text& text) {
     if (!window_.alive()) return -1;
-    HWND list = window_.control(Control::列表框1);
+    HWND list = window_.hwnd_of(Control::列表框1);
     LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) return -1;  // LB_ERR or LB_ERRSPACE: the list is unchanged
     SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), 0);
     return static_cast<int>(index);
 }
 
-bool Win32Controls::delete_item(int index) {
+bool Win32ControlOperations::delete_item(int index) {
     if (index < 0 || index >= item_count()) return false;
-    return SendMessageA(window_.control(Control::列表框1), LB_DELETESTRING,
+    return SendMessageA(window_.hwnd_of(Control::列表框1), LB_DELETESTRING,
                         static_cast<WPARAM>(index), 0) != LB_ERR;
 }
 
-void Win32Controls::clear_items() {
+void Win32ControlOperations::clear_items() {
     if (!window_.alive()) return;
-    SendMessageA(window_.control(Control::列表框1), LB_RESETCONTENT, 0, 0);
+    SendMessageA(window_.hwnd_of(Control::列表框1), LB_RESETCONTENT, 0, 0);
 }
 
-void Win32Controls::freeze_list(bool frozen) {
+void Win32ControlOperations::freeze_list(bool frozen) {
     if (!window_.alive()) return;
-    HWND list = window_.control(Control::列表框1);
+    HWND list = window_.hwnd_of(Control::列表框1);
     SendMessageA(list, WM_SETREDRAW, frozen ? FALSE : TRUE, 0);
     // With redraw off the list box draws nothing, not even its scroll bar;
     // switching it back on does not repaint what changed meanwhile. The
@@ -93,7 +93,7 @@ void Win32Controls::freeze_list(bool frozen) {
     }
 }
 
-bool Win32Controls::process_pending_events() {
+bool Win32ControlOperations::process_pending_events() {
     MSG message;
     while (window_.alive() && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
         // The quit message belongs to the message loop: it stays queued until

@@ -1,8 +1,9 @@
 #pragma once
 // The operations through which the core reads and writes the main window. The
-// window realises them on its real controls (ui/); ControlValues is a plain
-// holder of the same values for tests.
+// window realises them on its real controls (ui/); the tests' ControlValues
+// is a plain holder of the same values.
 #include <cstdint>
+#include <vector>
 
 #include "core/text.h"
 
@@ -11,9 +12,9 @@ namespace velmora {
 enum class EditBox { 编辑框1, 编辑框2, 编辑框3, 编辑框4, 编辑框5 };
 enum class Button { 按钮1, 按钮2, 按钮3, 按钮4 };
 
-class Controls {
+class ControlOperations {
 public:
-    virtual ~Controls() = default;
+    virtual ~ControlOperations() = default;
 
     // The edit box's whole text, blanks included; empty for an empty box.
     virtual Text get_text(EditBox box) = 0;
@@ -43,5 +44,9 @@ public:
     // by a nested event), after which no control may be touched again.
     [[nodiscard]] virtual bool process_pending_events() = 0;
 };
+
+// Replaces the items of 列表框1 with these, drawn once when all are in (a
+// full list drops the rest).
+void replace_items(ControlOperations& controls, const std::vector<Text>& items);
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
-#include "core/control_values.h"
+#include "control_values.h"
 
-namespace velmora {
+namespace velmora::test_support {
 
 ControlValues::ControlValues() {
     texts_[index(EditBox::编辑框4)] = "*.*";
@@ -74,4 +74,4 @@ bool ControlValues::process_pending_events() {
     return !closed_;
 }
 
-}  // namespace velmora
+}  // namespace velmora::test_support

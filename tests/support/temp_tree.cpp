@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace velmora::testing {
+namespace velmora::test_support {
 namespace {
 
 // Wine keeps the Unix path of every folder; a link and the final clean-up are
@@ -171,4 +171,4 @@ std::string TempTree::ansi(const std::wstring& relative) const {
     return to_ansi(relative.empty() ? root_ : root_ + L"\\" + relative);
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

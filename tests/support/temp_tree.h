@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test_support {
 
 class TempTree {
 public:
@@ -44,4 +44,4 @@ private:
 // The wide text in the ANSI code page, failing the test when it is not exact.
 std::string to_ansi(const std::wstring& text);
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -2,7 +2,7 @@
 // The control operations on the real controls of the main window.
 #include <windows.h>
 
-#include "core/controls.h"
+#include "core/control_operations.h"
 
 namespace velmora {
 
@@ -11,9 +11,9 @@ Text window_text(HWND window);
 
 class MainWindow;
 
-class Win32Controls : public Controls {
+class Win32ControlOperations : public ControlOperations {
 public:
-    explicit Win32Controls(MainWindow& window) : window_(window) {}
+    explicit Win32ControlOperations(MainWindow& window) : window_(window) {}
 
     Text get_text(EditBox box) override;
     void set_text(EditBox box, const Text& text) override;

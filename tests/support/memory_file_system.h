@@ -1,7 +1,8 @@
 #pragma once
 // A small in-memory folder tree behind the FileSystem seam, for the core's
 // native tests: entries come back in the order they were made, "." and ".."
-// lead every folder but the top, and renames can be made to fail on purpose.
+// lead every folder but the top, names compare without case (ASCII), as on
+// Windows, and renames can be made to fail on purpose.
 #include <map>
 #include <memory>
 #include <set>
@@ -11,14 +12,14 @@
 
 #include "platform/file_system.h"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 
 class MemoryFileSystem : public FileSystem {
 public:
     // Paths use backslashes; missing parent folders are made on the way.
-    void add_file(const std::string& path, std::uint32_t attributes = 0x20);
-    void add_folder(const std::string& path, std::uint32_t attributes = kAttributeDirectory);
-    // A directory link: an entry with 0x410 that leads to target's contents.
+    void add_file(const std::string& path);
+    void add_folder(const std::string& path);
+    // A directory link that leads to target's contents.
     void add_link(const std::string& path, const std::string& target);
 
     bool exists(const std::string& path) const;
@@ -33,23 +34,28 @@ public:
 
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                  DirectoryEntry& first) override;
-    bool rename(const std::string& from, const std::string& to) override;
+    RenameOutcome check_names(const std::string& from, const std::string& to) override;
+    RenameOutcome rename(const std::string& from, const std::string& to) override;
     std::optional<FolderId> folder_id(const std::string& folder) override;
+    std::optional<PathKey> key_of(const std::string& path) override;
+    std::optional<PathInfo> info(const std::string& path) override;
 
     struct Node {
         std::string name;
-        std::uint32_t attributes = kAttributeDirectory;
+        bool is_folder = true;
         std::string link_target;
+        std::uint64_t created = 0;  // a number of its own for every file
         std::vector<std::unique_ptr<Node>> children;
     };
 
 private:
     class Search;
     Node* resolve(const std::string& path, bool follow_last = true) const;
-    Node* make_parent(const std::string& path, std::string& name);
+    void add(const std::string& path, bool is_folder, const std::string& target);
 
     std::unique_ptr<Node> top_ = std::make_unique<Node>();
     std::set<std::string> failing_;
+    std::uint64_t made_ = 0;
     int open_searches_ = 0;
     int searches_opened_ = 0;
 };
@@ -57,4 +63,4 @@ private:
 // Windows wildcard matching: * and ?, where "*.*" matches every name.
 bool wildcard_match(const std::string& pattern, const std::string& name);
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

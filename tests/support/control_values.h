@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "core/controls.h"
+#include "core/control_operations.h"
 
-namespace velmora {
+namespace velmora::test_support {
 
-class ControlValues : public Controls {
+class ControlValues : public ControlOperations {
 public:
     ControlValues();
 
@@ -59,4 +59,4 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
-}  // namespace velmora
+}  // namespace velmora::test_support

@@ -1,0 +1,260 @@
+#include "cli/console.h"
+
+#include <cstdio>
+
+#include "platform/win32/code_page.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+std::string hex(const Text& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char byte : bytes) {
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
+void append_escaped(std::string& json, const std::string& utf8) {
+    for (unsigned char c : utf8) {
+        switch (c) {
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            default:
+                if (c < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                    json += escape;
+                } else {
+                    json += static_cast<char>(c);
+                }
+        }
+    }
+}
+
+// "key": value for a path, with key_hex beside it when the path is not a
+// valid text of the code page.
+void append_path(std::string& json, const char* key, const Text& path) {
+    bool valid = true;
+    json += '"';
+    json += key;
+    json += "\":";
+    json += json_string(path, valid);
+    if (valid) return;
+    json += ",\"";
+    json += key;
+    json += "_hex\":\"";
+    json += hex(path);
+    json += '"';
+}
+
+const char* reason_text(RenameOutcome outcome) {
+    switch (outcome) {
+        case RenameOutcome::renamed:
+            return "";
+        case RenameOutcome::exists:
+            return "新路径已被占用";
+        case RenameOutcome::no_folder:
+            return "新路径的文件夹不存在";
+        case RenameOutcome::too_long:
+            return "新路径超过 259 个字符";
+        case RenameOutcome::not_exact:
+            return "名称无法在代码页中准确表示，或以句点、空格结尾";
+        case RenameOutcome::gone:
+            return "文件已不在原处";
+        case RenameOutcome::failed:
+            break;
+    }
+    return "系统拒绝了更名";
+}
+
+}  // namespace
+
+Stream::Stream(DWORD which) : handle_(GetStdHandle(which)) {
+    DWORD mode;
+    console_ =
+        handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
+}
+
+void Stream::write(const std::string& text, UINT code_page) {
+    if (!console_) {
+        pending_ += text;
+        if (pending_.size() >= kPiece) flush();
+        return;
+    }
+    int size =
+        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0) {
+        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                            size);
+    }
+    write_wide(wide);
+}
+
+void Stream::write_wide(const std::wstring& text) {
+    if (!console_) {
+        // Bytes for a file or a pipe: the code page's, where it holds them.
+        std::string ansi;
+        if (!narrow_exactly(text, ansi)) ansi = utf8_of(text);
+        pending_ += ansi;
+        return;
+    }
+    DWORD written = 0;
+    WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void Stream::flush() {
+    std::size_t at = 0;
+    while (at < pending_.size()) {
+        DWORD written = 0;
+        if (!WriteFile(handle_, pending_.data() + at, static_cast<DWORD>(pending_.size() - at),
+                       &written, nullptr) ||
+            written == 0)
+            break;  // a closed pipe: nobody reads on
+        at += written;
+    }
+    pending_.clear();
+}
+
+std::string json_string(const Text& ansi, bool& valid) {
+    std::wstring wide;
+    valid = widen_exactly(ansi, wide);
+    if (!valid) {
+        // Character by character as the code page reads them; a byte that
+        // begins no character of it stands for itself as U+FFFD.
+        wide.clear();
+        std::wstring one;
+        for (std::size_t i = 0; i < ansi.size();) {
+            std::size_t size =
+                IsDBCSLeadByte(static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
+            if (widen_exactly(ansi.substr(i, size), one)) {
+                wide += one;
+                i += size;
+            } else {
+                wide += L'\xFFFD';
+                ++i;
+            }
+        }
+    }
+    return json_string(wide);
+}
+
+std::string json_string(const std::wstring& wide) {
+    std::string json = "\"";
+    append_escaped(json, utf8_of(wide));
+    return json + "\"";
+}
+
+void JsonReporter::journal(const std::wstring& path) {
+    std::string line = "{\"journal\":";
+    line += json_string(path);
+    out_.write_utf8(line + "}\n");
+}
+
+void JsonReporter::listed(const Text& path) {
+    std::string line = "{";
+    append_path(line, "path", path);
+    out_.write_utf8(line + "}\n");
+}
+
+void JsonReporter::file(const FileReport& report) {
+    bool ok = report.outcome == RenameOutcome::renamed;
+    std::string line = "{";
+    append_path(line, "old", report.old_path);
+    line += ',';
+    append_path(line, "new", report.new_path);
+    line += ok ? ",\"ok\":true" : ",\"ok\":false";
+    line += report.moves ? ",\"moves\":true" : ",\"moves\":false";
+    line += ",\"reason\":";
+    if (ok) {
+        line += "null";
+    } else {
+        line += '"';
+        line += reason_code(report.outcome);
+        line += '"';
+    }
+    out_.write_utf8(line + "}\n");
+}
+
+void JsonReporter::summary(int files, int ok, int failed, bool applied) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "{\"summary\":{\"files\":%d,\"ok\":%d,\"failed\":%d,\"applied\":%s}}\n", files,
+                  ok, failed, applied ? "true" : "false");
+    out_.write_utf8(line);
+}
+
+void TableReporter::journal(const std::wstring& path) {
+    out_.write_ansi("日志：");
+    out_.write_wide(path);
+    out_.write_ansi("\n");
+}
+
+void TableReporter::listed(const Text& path) {
+    out_.write_ansi(path + "\n");
+}
+
+void TableReporter::file(const FileReport& report) {
+    clear_progress();
+    const char* label = "失败";
+    if (report.outcome == RenameOutcome::renamed) {
+        label = report.nothing_to_do                 ? "无需改回"
+                : report.old_path == report.new_path ? "不变"
+                : report.moves                       ? "移动"
+                                                     : "改名";
+    }
+    std::string line = std::string(label) + "  " + report.old_path + " -> " + report.new_path;
+    if (report.outcome != RenameOutcome::renamed)
+        line += std::string("  （") + reason_text(report.outcome) + "）";
+    out_.write_ansi(line + "\n");
+}
+
+void TableReporter::summary(int files, int ok, int failed, bool applied) {
+    clear_progress();
+    char line[256];
+    bool undo = kind_ == Kind::undo || kind_ == Kind::undo_preview;
+    if (!applied) {
+        std::snprintf(
+            line, sizeof line,
+            "预览：共 %d 个文件，%d 个可以%s，%d 个会失败。未改动任何文件；加 --apply 执行。\n",
+            files, ok, undo ? "改回" : "更名", failed);
+    } else {
+        std::snprintf(line, sizeof line, "共 %d 个文件：%d 个已%s，%d 个失败。\n", files, ok,
+                      undo ? "改回" : "更名", failed);
+    }
+    out_.write_ansi(line);
+    out_.flush();
+}
+
+void TableReporter::progress(int done, int total) {
+    if (!err_.is_console()) return;
+    ULONGLONG now = GetTickCount64();
+    if (now - started_ < 1000 || now - shown_ < 100) return;
+    shown_ = now;
+    out_.flush();
+    char line[96];
+    if (total > 0) {
+        std::snprintf(line, sizeof line, "\r已完成 %d / %d", done, total);
+    } else {
+        std::snprintf(line, sizeof line, "\r已完成 %d", done);
+    }
+    err_.write_ansi(line);
+    progress_shown_ = true;
+}
+
+void TableReporter::clear_progress() {
+    if (!progress_shown_) return;
+    err_.write_ansi("\r                                        \r");
+    progress_shown_ = false;
+}
+
+}  // namespace velmora::cli

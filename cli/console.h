@@ -1,0 +1,77 @@
+#pragma once
+// The console program's output: tables for a person, JSON lines for scripts.
+// A console gets wide text (WriteConsoleW), so that a console whose code page
+// is not 936 still shows the names right; a file or a pipe gets the bytes as
+// they are (ANSI for the table, UTF-8 for JSON).
+#include <windows.h>
+
+#include <string>
+
+#include "cli/runs.h"
+
+namespace velmora::cli {
+
+class Stream {
+public:
+    explicit Stream(DWORD which);
+    ~Stream() { flush(); }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    bool is_console() const { return console_; }
+    void write_ansi(const std::string& text) { write(text, CP_ACP); }
+    void write_utf8(const std::string& text) { write(text, CP_UTF8); }
+    void write_wide(const std::wstring& text);
+    void flush();
+
+private:
+    void write(const std::string& text, UINT code_page);
+
+    HANDLE handle_;
+    bool console_;
+    std::string pending_;  // for a file or a pipe: written in large pieces
+};
+
+// A text of the code page as a JSON string in UTF-8. Bytes that are no
+// character of the code page become U+FFFD; valid is then false.
+std::string json_string(const Text& ansi, bool& valid);
+// A UTF-16 text as a JSON string.
+std::string json_string(const std::wstring& wide);
+
+// One JSON object a line.
+class JsonReporter : public Reporter {
+public:
+    explicit JsonReporter(Stream& out) : out_(out) {}
+    void journal(const std::wstring& path);
+    void listed(const Text& path) override;
+    void file(const FileReport& report) override;
+    void summary(int files, int ok, int failed, bool applied) override;
+
+private:
+    Stream& out_;
+};
+
+// A table a person can read, in Chinese; progress on the error stream when it
+// is a console and the run takes longer than a second.
+class TableReporter : public Reporter {
+public:
+    enum class Kind { scan, preview, run, undo_preview, undo };
+    TableReporter(Stream& out, Stream& err, Kind kind) : out_(out), err_(err), kind_(kind) {}
+    void journal(const std::wstring& path);
+    void listed(const Text& path) override;
+    void file(const FileReport& report) override;
+    void summary(int files, int ok, int failed, bool applied) override;
+    void progress(int done, int total) override;
+
+private:
+    void clear_progress();
+
+    Stream& out_;
+    Stream& err_;
+    Kind kind_;
+    ULONGLONG started_ = GetTickCount64();
+    ULONGLONG shown_ = 0;
+    bool progress_shown_ = false;
+};
+
+}  // namespace velmora::cli

@@ -1,0 +1,48 @@
+#pragma once
+// The journal of a run, written ahead of every rename so that an undo can
+// reverse what was done, even after a run that was killed halfway.
+//
+// One entry a line: paths in hexadecimal (any byte but NUL survives), each
+// line closed by the CRC-32 of what precedes it, so a damaged or cut line is
+// found and nothing past it is guessed at.
+//   velmora-journal 1
+//   I <k> <old hex> <new hex> <size> <created> <written> <crc>   intent, before rename k
+//   D <k> <crc>                                                  rename k done
+//   F <k> <reason> <crc>                                         rename k failed
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+
+namespace velmora::cli {
+
+std::string journal_header();
+std::string intent_line(int k, const Text& old_path, const Text& new_path,
+                        const DirectoryEntry& identity);
+std::string outcome_line(int k, RenameOutcome outcome);
+
+struct JournalEntry {
+    int k = 0;
+    Text old_path, new_path;
+    std::uint64_t size = 0, created = 0, written = 0;
+    enum class State { intended, done, failed } state = State::intended;
+};
+
+struct JournalContents {
+    bool is_journal = false;  // the header was there
+    std::vector<JournalEntry> entries;
+    // Bytes past the last whole entry that could not be read (a cut or
+    // damaged line): 0 for a whole journal.
+    std::size_t unread_bytes = 0;
+    int whole_lines = 0;  // entries read, the header included
+};
+
+// Reads a journal's bytes up to its last whole, undamaged entry.
+JournalContents read_journal(const std::string& bytes);
+
+// The reason codes of the JSON output and of the journal.
+const char* reason_code(RenameOutcome outcome);
+
+}  // namespace velmora::cli

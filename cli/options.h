@@ -1,0 +1,33 @@
+#pragma once
+// The command line of velmora-cli, taken apart. Every value is a text in the
+// ANSI code page, used as typed (no trimming), like the window's edit boxes.
+#include <string>
+#include <vector>
+
+#include "core/rename.h"
+#include "core/text.h"
+
+namespace velmora::cli {
+
+enum class Command { help, version, scan, suffix, prefix, undo };
+
+struct Options {
+    Command command = Command::help;
+    Text folder;   // scan, suffix, prefix: what 编辑框1 would hold
+    Text journal;  // undo: the journal to read; suffix, prefix: --journal
+    Text pattern;  // empty: "*.*"
+    Text tag, filter;
+    bool subfolders = false;
+    bool apply = false;
+    bool json = false;
+    bool journal_given = false;
+};
+
+// The arguments after the program's name. False with a one-line message
+// (in the code page) for bad usage.
+bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error);
+
+// The usage text of --help.
+Text usage_text();
+
+}  // namespace velmora::cli

@@ -1,0 +1,225 @@
+#include "cli/runs.h"
+
+#include <map>
+#include <optional>
+
+#include "core/preview.h"
+#include "core/scan.h"
+
+namespace velmora::cli {
+namespace {
+
+bool moves(FileSystem& fs, const Text& from, const Text& to) {
+    std::optional<PathKey> old_key = fs.key_of(from), new_key = fs.key_of(to);
+    return old_key && new_key && old_key->folder != new_key->folder;
+}
+
+struct Tally {
+    int files = 0, ok = 0, failed = 0;
+    void count(RenameOutcome outcome) {
+        ++files;
+        (outcome == RenameOutcome::renamed ? ok : failed)++;
+    }
+    int status() const { return failed ? kSomeFailed : kAllDone; }
+};
+
+class Lister : public FileCollector {
+public:
+    Lister(Reporter& reporter, bool subfolders) : reporter_(reporter), subfolders_(subfolders) {}
+    void found(const Text& path, const DirectoryEntry&) override { reporter_.listed(path); }
+    bool include_subfolders() override { return subfolders_; }
+
+private:
+    Reporter& reporter_;
+    bool subfolders_;
+};
+
+// The preview reports each file as the walk finds it: nothing of the list is
+// kept, and the walk's reading of each folder serves the prediction too.
+class Previewer : public FileCollector {
+public:
+    Previewer(FileSystem& fs, const RenameRequest& request, Reporter& reporter)
+        : predictor_(fs), request_(request), reporter_(reporter) {}
+    void listed(const Text& folder, const std::vector<DirectoryEntry>& entries) override {
+        predictor_.folder_read(folder, entries);
+    }
+    void found(const Text& path, const DirectoryEntry&) override {
+        FileReport report;
+        report.old_path = path;
+        report.new_path = compute_new_path(path, request_.rule, request_.tag, request_.filter);
+        RenamePredictor::Prediction prediction = predictor_.predict(path, report.new_path);
+        report.outcome = prediction.outcome;
+        report.moves = prediction.moves;
+        tally.count(report.outcome);
+        reporter_.file(report);
+    }
+    bool include_subfolders() override { return request_.subfolders; }
+
+    Tally tally;
+
+private:
+    RenamePredictor predictor_;
+    const RenameRequest& request_;
+    Reporter& reporter_;
+};
+
+class Collector : public FileCollector {
+public:
+    explicit Collector(bool subfolders) : subfolders_(subfolders) {}
+    void found(const Text& path, const DirectoryEntry& entry) override {
+        files.emplace_back(path, entry);
+    }
+    bool include_subfolders() override { return subfolders_; }
+
+    std::vector<std::pair<Text, DirectoryEntry>> files;
+
+private:
+    bool subfolders_;
+};
+
+class JournalledRun : public RenameRun {
+public:
+    JournalledRun(FileSystem& fs, const RenameRequest& request,
+                  const std::vector<std::pair<Text, DirectoryEntry>>& files, JournalWriter& journal,
+                  Reporter& reporter)
+        : fs_(fs), request_(request), files_(files), journal_(journal), reporter_(reporter) {}
+    Text path(int k) override { return files_[static_cast<std::size_t>(k)].first; }
+    Text tag() override { return request_.tag; }
+    Text filter() override { return request_.filter; }
+    bool before_rename(int k, const Text& from, const Text& to) override {
+        // Also false when the last outcome could not be written.
+        journal_ok = journal_ok && journal_.write(intent_line(
+                                       k, from, to, files_[static_cast<std::size_t>(k)].second));
+        return journal_ok;
+    }
+    void after_rename(int k, const Text& from, const Text& to, RenameOutcome outcome) override {
+        // The run stops before the next rename when this cannot be written.
+        journal_ok = journal_.write(outcome_line(k, outcome));
+        tally.count(outcome);
+        reporter_.file({from, to, outcome, moves(fs_, from, to)});
+        reporter_.progress(k + 1, static_cast<int>(files_.size()));
+    }
+
+    Tally tally;
+    bool journal_ok = true;
+
+private:
+    FileSystem& fs_;
+    const RenameRequest& request_;
+    const std::vector<std::pair<Text, DirectoryEntry>>& files_;
+    JournalWriter& journal_;
+    Reporter& reporter_;
+};
+
+// What stands at each path, as the disk says, after the renames this undo
+// has made or, in a preview, would have made.
+class UndoView {
+public:
+    explicit UndoView(FileSystem& fs) : fs_(fs) {}
+    std::optional<PathInfo> info(const Text& path) {
+        std::optional<PathKey> key = fs_.key_of(path);
+        if (key) {
+            auto moved = moved_.find(key->full);
+            if (moved != moved_.end()) return moved->second;
+        }
+        return fs_.info(path);
+    }
+    void moved(const Text& from, const Text& to, const PathInfo& info) {
+        std::optional<PathKey> from_key = fs_.key_of(from), to_key = fs_.key_of(to);
+        if (from_key) moved_[from_key->full] = std::nullopt;
+        if (to_key) moved_[to_key->full] = info;
+    }
+
+private:
+    FileSystem& fs_;
+    std::map<std::string, std::optional<PathInfo>> moved_;
+};
+
+bool same_file(const PathInfo& info, const JournalEntry& entry) {
+    return !info.is_folder && info.size == entry.size && info.created == entry.created &&
+           info.written == entry.written;
+}
+
+}  // namespace
+
+int scan_files(FileSystem& fs, const Text& folder, const Text& pattern, bool subfolders,
+               Reporter& reporter) {
+    Lister lister(reporter, subfolders);
+    collect_files(fs, folder, pattern, lister);
+    return kAllDone;
+}
+
+int preview_renames(FileSystem& fs, const RenameRequest& request, Reporter& reporter) {
+    Previewer previewer(fs, request, reporter);
+    collect_files(fs, request.folder, request.pattern, previewer);
+    const Tally& tally = previewer.tally;
+    reporter.summary(tally.files, tally.ok, tally.failed, false);
+    return tally.status();
+}
+
+std::vector<std::pair<Text, DirectoryEntry>> list_files(FileSystem& fs,
+                                                        const RenameRequest& request) {
+    Collector collector(request.subfolders);
+    collect_files(fs, request.folder, request.pattern, collector);
+    return std::move(collector.files);
+}
+
+int apply_renames(FileSystem& fs, const RenameRequest& request,
+                  const std::vector<std::pair<Text, DirectoryEntry>>& files, JournalWriter& journal,
+                  Reporter& reporter) {
+    if (!journal.write(journal_header()) || !journal.flush()) return kCannotGoOn;
+    JournalledRun run(fs, request, files, journal, reporter);
+    run_renames(fs, request.rule, static_cast<int>(files.size()), run);
+    bool flushed = journal.flush();
+    reporter.summary(run.tally.files, run.tally.ok, run.tally.failed, true);
+    if (!run.journal_ok || !flushed) return kCannotGoOn;
+    return run.tally.status();
+}
+
+int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Reporter& reporter) {
+    UndoView view(fs);
+    Tally tally;
+    const std::vector<JournalEntry>& entries = journal.entries;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const JournalEntry& entry = entries[i];
+        bool last = i + 1 == entries.size();
+        if (entry.state == JournalEntry::State::failed) continue;
+        if (entry.state == JournalEntry::State::intended && !last) continue;
+        // The file stands at its new path as the system resolved it there.
+        std::optional<PathKey> new_key = fs.key_of(entry.new_path);
+        Text now = new_key ? new_key->resolved : entry.new_path;
+        FileReport report{now, entry.old_path, RenameOutcome::renamed,
+                          moves(fs, entry.new_path, entry.old_path)};
+        std::optional<PathKey> old_key = fs.key_of(entry.old_path);
+        if (!new_key || !old_key || new_key->full == old_key->full) {
+            report.nothing_to_do = true;  // renamed onto itself
+            tally.count(report.outcome);
+            reporter.file(report);
+            continue;
+        }
+        std::optional<PathInfo> at_new = view.info(now), at_old = view.info(entry.old_path);
+        if (at_old && !at_new) {
+            // The rename never happened (or was undone already).
+            report.nothing_to_do = true;
+        } else if (at_old && at_new) {
+            report.outcome = RenameOutcome::exists;
+        } else if (!at_new || !same_file(*at_new, entry)) {
+            // Nothing, or another file, stands where the renamed one went.
+            report.outcome = RenameOutcome::gone;
+        } else if (apply) {
+            report.outcome = fs.rename(now, entry.old_path);
+        } else {
+            report.outcome = fs.check_names(now, entry.old_path);
+        }
+        if (report.outcome == RenameOutcome::renamed && at_new && !at_old) {
+            view.moved(now, entry.old_path, *at_new);
+        }
+        tally.count(report.outcome);
+        reporter.file(report);
+        reporter.progress(tally.files, 0);
+    }
+    reporter.summary(tally.files, tally.ok, tally.failed, apply);
+    return tally.status();
+}
+
+}  // namespace velmora::cli

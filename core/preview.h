@@ -1,0 +1,41 @@
+#pragma once
+// Predicts, file by file, what a run of renames will do, without changing
+// anything: each new path judged as the system resolves it, against the
+// folders as they will stand by then, after the run's own earlier renames.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+
+namespace velmora {
+
+class RenamePredictor {
+public:
+    explicit RenamePredictor(FileSystem& fs) : fs_(fs) {}
+
+    // A folder the walk has read whole: its names need not be read again.
+    // Ignored for a folder already known (it may hold predicted renames).
+    void folder_read(const Text& folder, const std::vector<DirectoryEntry>& entries);
+
+    struct Prediction {
+        RenameOutcome outcome;
+        bool moves;  // the new path lies in another folder than the old one
+    };
+    // What renaming from to to would do, in the order of the run; a rename
+    // predicted to succeed is taken into account from then on.
+    Prediction predict(const Text& from, const Text& to);
+
+private:
+    // The names (keys) a folder holds, or nothing when it does not exist.
+    using Names = std::optional<std::unordered_set<std::string>>;
+    Names& folder(const PathKey& key);
+
+    FileSystem& fs_;
+    std::unordered_map<std::string, Names> folders_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,87 @@
+#include "platform/win32/code_page.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace velmora {
+
+std::size_t last_separator(const std::string& path, const char* separators) {
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            ++i;
+        } else if (std::strchr(separators, path[i]) != nullptr) {
+            last = i;
+        }
+    }
+    return last;
+}
+
+std::string file_name_of(const std::string& path) {
+    std::size_t last = last_separator(path, "\\/:");
+    return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+bool ends_in_dot_or_space(const std::string& name) {
+    return !name.empty() && (name.back() == '.' || name.back() == ' ');
+}
+
+bool widen_exactly(const std::string& ansi, std::wstring& wide) {
+    wide.clear();
+    if (ansi.empty()) return true;
+    int size = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(),
+                                   static_cast<int>(ansi.size()), nullptr, 0);
+    if (size <= 0) return false;
+    wide.resize(static_cast<std::size_t>(size));
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), static_cast<int>(ansi.size()),
+                        wide.data(), size);
+    // A code page may take bytes it has no character for (a lone lead byte
+    // at the end, say) without an error: the way back must give them again.
+    std::string back;
+    return narrow_exactly(wide, back) && back == ansi;
+}
+
+bool narrow_exactly(const wchar_t* wide, std::size_t count, std::string& ansi) {
+    ansi.clear();
+    if (count == 0) return true;
+    int length = static_cast<int>(count);
+    BOOL used_default = FALSE;
+    int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr,
+                                   &used_default);
+    if (size <= 0) return false;
+    ansi.resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, ansi.data(), size, nullptr,
+                        &used_default);
+    if (used_default) return false;
+    // WideCharToMultiByte reports no default for some best-fit mappings, so
+    // the round trip is the real test.
+    int back = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    if (back != length) return false;
+    std::wstring round(static_cast<std::size_t>(back), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, round.data(), back);
+    return std::wmemcmp(round.data(), wide, count) == 0;
+}
+
+std::string utf8_of(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    int length = static_cast<int>(wide.size());
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size, nullptr, nullptr);
+    }
+    return utf8;
+}
+
+std::wstring wide_of_utf8(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    int length = static_cast<int>(utf8.size());
+    int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+    return wide;
+}
+
+}  // namespace velmora
