@@ -198,10 +198,13 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
             continue;
         }
         std::optional<PathInfo> at_new = view.info(now), at_old = view.info(entry.old_path);
-        if (at_old && !at_new) {
-            // The rename never happened (or was undone already).
+        bool back_already = at_old && same_file(*at_old, entry);
+        if (at_old && (!at_new || (back_already && !same_file(*at_new, entry)))) {
+            // The rename never happened, or was undone already: the new path
+            // is free or holds another file (the one a chain of renames
+            // freed it for).
             report.nothing_to_do = true;
-        } else if (at_old && at_new) {
+        } else if (at_old) {
             report.outcome = RenameOutcome::exists;
         } else if (!at_new || !same_file(*at_new, entry)) {
             // Nothing, or another file, stands where the renamed one went.

@@ -25,12 +25,9 @@ protected:
         fs.add_file("D:\\d\\s2\\t\\y");
     }
     Paths run(const Text& folder, const Text& pattern, bool ticked) {
-        controls.set_text(EditBox::编辑框1, folder);
-        controls.set_text(EditBox::编辑框4, pattern);
-        controls.tick(ticked);
-        scan(controls, fs);
+        Paths listed = test_support::scan_into(controls, fs, folder, pattern, ticked);
         EXPECT_EQ(fs.open_searches(), 0) << "a search was left open";
-        return controls.items();
+        return listed;
     }
 
     MemoryFileSystem fs;

@@ -11,7 +11,7 @@ namespace {
 // separator), as the system resolves a path: empty parts (a doubled
 // backslash) and "." are dropped, ".." drops the part before it, and a
 // name's trailing dots and spaces go.
-std::vector<std::string> split(const std::string& path) {
+std::vector<std::string> raw_split(const std::string& path) {
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
@@ -24,8 +24,12 @@ std::vector<std::string> split(const std::string& path) {
             parts.back() += path[i];
         }
     }
+    return parts;
+}
+
+std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> resolved;
-    for (std::string& part : parts) {
+    for (std::string part : raw_split(path)) {
         if (part == "..") {
             if (resolved.size() > 1) resolved.pop_back();
             continue;
@@ -108,7 +112,12 @@ MemoryFileSystem::Node* MemoryFileSystem::resolve(const std::string& path, bool 
 }
 
 void MemoryFileSystem::add(const std::string& path, bool is_folder, const std::string& target) {
-    std::vector<std::string> parts = split(path);
+    // Made as written: a name may end in a dot, as names made outside
+    // Windows do, and then no path resolves to it.
+    std::vector<std::string> parts;
+    for (const std::string& part : raw_split(path)) {
+        if (!part.empty()) parts.push_back(part);
+    }
     Node* parent = top_.get();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Node* child = i + 1 < parts.size() ? resolve(joined(parts, i + 1)) : nullptr;
@@ -184,6 +193,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
         entry.is_link = !child->link_target.empty();
         entry.exact = child->name.find('?') == std::string::npos;
         entry.created = child->created;
+        entry.written = child->created;
         entries.push_back(entry);
     }
     if (entries.empty()) return nullptr;

@@ -1,0 +1,368 @@
+// The console program's work on the in-memory tree: the preview predicts
+// exactly what the run then does, the journal takes an undo back to the tree
+// before, and the arguments are taken apart as documented.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "cli/journal_format.h"
+#include "cli/options.h"
+#include "cli/runs.h"
+#include "memory_file_system.h"
+
+namespace velmora::cli {
+namespace {
+
+using test_support::MemoryFileSystem;
+using Paths = std::vector<Text>;
+
+// Every file of the tree, whatever the order renames left them in.
+Paths files_of(const MemoryFileSystem& fs) {
+    Paths files = fs.files();
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class Recorder : public Reporter {
+public:
+    void listed(const Text& path) override { paths.push_back(path); }
+    void file(const FileReport& report) override { files.push_back(report); }
+    void summary(int f, int o, int x, bool) override { totals = {f, o, x}; }
+    Paths paths;
+    std::vector<FileReport> files;
+    std::vector<int> totals;
+};
+
+// A journal in memory that can refuse its n-th write, as a full disk would.
+class MemoryJournal : public JournalWriter {
+public:
+    bool write(const std::string& entry) override {
+        if (writes++ == refuse_at) return false;
+        bytes += entry;
+        return true;
+    }
+    bool flush() override { return true; }
+    std::string bytes;
+    int writes = 0;
+    int refuse_at = -1;
+};
+
+// Made to hit every outcome, with the order effects of a run.
+void fill(MemoryFileSystem& fs) {
+    fs.add_file("D:\\p\\a.txt");     // its new name is taken by the next file
+    fs.add_file("D:\\p\\aTAG.txt");  // renamed, after a.txt failed on it
+    fs.add_file("D:\\p\\B.txt");     // BTAG.txt is taken in another case
+    fs.add_file("D:\\p\\btag.TXT");  // renamed: listed after B.txt
+    fs.add_file("D:\\p\\readme");    // no full stop in the path: the same path
+    fs.add_file("D:\\p\\x?y.txt");   // a name the code page could not hold
+    fs.add_file("D:\\p\\dot.");      // a name that ends in a dot
+    fs.add_file("D:\\p\\p|.txt");    // becomes p|TAG.txt: a character no name holds
+    fs.add_file("D:\\p\\" + Text(250, 'n') + ".txt");  // too long with the tag
+    fs.add_file("D:\\ver.2\\readme");                  // moves into the folder verTAG.2
+    fs.add_folder("D:\\verTAG.2");
+    fs.add_file("D:\\b.txt\\c.txt");  // its new folder bTAG.txt does not exist
+    fs.add_file("D:\\r\\zTAG.txt");   // frees its name for the file after it
+    fs.add_file("D:\\r\\z.txt");
+    fs.add_folder("D:\\r\\sTAG.txt");  // a folder takes a name too
+    fs.add_file("D:\\r\\s.txt");
+}
+
+RenameRequest request_for(const Text& folder) {
+    RenameRequest request;
+    request.folder = folder;
+    request.subfolders = true;
+    request.tag = "TAG";
+    return request;
+}
+
+struct Expected {
+    Text old_path;
+    RenameOutcome outcome;
+    bool moves;
+};
+
+TEST(PreviewAndRun, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
+    MemoryFileSystem previewed, applied;
+    fill(previewed);
+    fill(applied);
+    Recorder preview, run;
+    RenameRequest request = request_for("D:\\");
+    const Paths before = previewed.files();
+
+    EXPECT_EQ(preview_renames(previewed, request, preview), kSomeFailed);
+    EXPECT_TRUE(previewed.renames.empty()) << "a preview renamed something";
+    EXPECT_EQ(previewed.files(), before);
+
+    MemoryJournal journal;
+    auto files = list_files(applied, request);
+    EXPECT_EQ(apply_renames(applied, request, files, journal, run), kSomeFailed);
+
+    const Expected expected[] = {
+        {"D:\\p\\a.txt", RenameOutcome::exists, false},
+        {"D:\\p\\aTAG.txt", RenameOutcome::renamed, false},
+        {"D:\\p\\B.txt", RenameOutcome::exists, false},
+        {"D:\\p\\btag.TXT", RenameOutcome::renamed, false},
+        {"D:\\p\\readme", RenameOutcome::renamed, false},
+        {"D:\\p\\x?y.txt", RenameOutcome::not_exact, false},
+        {"D:\\p\\dot.", RenameOutcome::not_exact, false},
+        {"D:\\p\\p|.txt", RenameOutcome::failed, false},
+        {"D:\\p\\" + Text(250, 'n') + ".txt", RenameOutcome::too_long, false},
+        {"D:\\ver.2\\readme", RenameOutcome::renamed, true},
+        {"D:\\b.txt\\c.txt", RenameOutcome::no_folder, true},
+        {"D:\\r\\zTAG.txt", RenameOutcome::renamed, false},
+        {"D:\\r\\z.txt", RenameOutcome::renamed, false},
+        {"D:\\r\\s.txt", RenameOutcome::exists, false},
+    };
+    ASSERT_EQ(preview.files.size(), std::size(expected));
+    ASSERT_EQ(run.files.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].old_path);
+        EXPECT_EQ(preview.files[i].old_path, expected[i].old_path);
+        EXPECT_EQ(preview.files[i].outcome, expected[i].outcome);
+        EXPECT_EQ(preview.files[i].moves, expected[i].moves);
+        EXPECT_EQ(run.files[i].old_path, preview.files[i].old_path);
+        EXPECT_EQ(run.files[i].new_path, preview.files[i].new_path);
+        EXPECT_EQ(run.files[i].outcome, preview.files[i].outcome);
+        EXPECT_EQ(run.files[i].moves, preview.files[i].moves);
+    }
+    EXPECT_EQ(preview.totals, run.totals);
+    EXPECT_TRUE(applied.exists("D:\\verTAG.2\\readme"));
+    EXPECT_TRUE(applied.exists("D:\\r\\zTAGTAG.txt"));
+    EXPECT_TRUE(applied.exists("D:\\r\\zTAG.txt"));
+}
+
+TEST(PreviewAndRun, ThePreviewReadsAFolderItNeverWalkedWhenANewPathLeadsThere) {
+    // Only *.txt is listed, so the walk never reads the whole folder; the
+    // taken name (not matching the pattern) must still be found.
+    MemoryFileSystem fs;
+    fs.add_file("D:\\d\\a.txt");
+    fs.add_file("D:\\d\\TAGa.txt");
+    fs.add_file("D:\\d\\b.txt");
+    RenameRequest request = request_for("D:\\d");
+    request.rule = Rule::prefix;
+    request.pattern = "?.txt";
+    Recorder preview;
+    preview_renames(fs, request, preview);
+    ASSERT_EQ(preview.files.size(), 2u);
+    EXPECT_EQ(preview.files[0].outcome, RenameOutcome::exists);
+    EXPECT_EQ(preview.files[1].outcome, RenameOutcome::renamed);
+}
+
+TEST(JournalAndUndo, AnUndoTakesTheTreeBackAndASecondUndoChangesNothing) {
+    MemoryFileSystem fs;
+    fill(fs);
+    const Paths before = files_of(fs);
+    MemoryJournal journal;
+    Recorder run;
+    RenameRequest request = request_for("D:\\");
+    ASSERT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run), kSomeFailed);
+    ASSERT_NE(files_of(fs), before);
+
+    JournalContents contents = read_journal(journal.bytes);
+    ASSERT_TRUE(contents.is_journal);
+    EXPECT_EQ(contents.unread_bytes, 0u);
+
+    Recorder predicted, undone, again;
+    EXPECT_EQ(undo_journal(fs, contents, false, predicted), kAllDone);
+    fs.renames.clear();
+    EXPECT_EQ(undo_journal(fs, contents, true, undone), kAllDone);
+    EXPECT_EQ(files_of(fs), before);
+    // Newest first: zTAG.txt went back before zTAGTAG.txt could.
+    ASSERT_EQ(predicted.files.size(), undone.files.size());
+    for (std::size_t i = 0; i < undone.files.size(); ++i) {
+        EXPECT_EQ(predicted.files[i].outcome, undone.files[i].outcome);
+        EXPECT_EQ(predicted.files[i].old_path, undone.files[i].old_path);
+    }
+    fs.renames.clear();
+    EXPECT_EQ(undo_journal(fs, contents, true, again), kAllDone);
+    EXPECT_EQ(files_of(fs), before);
+    for (const FileReport& report : again.files) EXPECT_TRUE(report.nothing_to_do);
+}
+
+TEST(JournalAndUndo, ARunCutOffAfterAnyEntryIsUndoneCompletely) {
+    // The run is cut off where the journal could not take an entry: before a
+    // rename, or after it with its outcome lost, as a killed process leaves
+    // a journal.
+    MemoryFileSystem probe;
+    fill(probe);
+    RenameRequest request = request_for("D:\\");
+    int entries = 1 + 2 * static_cast<int>(list_files(probe, request).size());
+    for (int cut = 1; cut < entries; ++cut) {
+        SCOPED_TRACE("journal cut at entry " + std::to_string(cut));
+        MemoryFileSystem fs;
+        fill(fs);
+        const Paths before = files_of(fs);
+        MemoryJournal journal;
+        journal.refuse_at = cut;
+        Recorder run, undone;
+        EXPECT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run), kCannotGoOn);
+        EXPECT_EQ(static_cast<int>(fs.renames.size()), cut / 2)
+            << "a rename after the failed write";
+        undo_journal(fs, read_journal(journal.bytes), true, undone);
+        EXPECT_EQ(files_of(fs), before);
+    }
+}
+
+TEST(JournalAndUndo, UndoLeavesAloneWhatTheRunDidNotLeave) {
+    MemoryFileSystem fs;
+    fs.add_file("D:\\d\\a.txt");
+    fs.add_file("D:\\d\\b.txt");
+    fs.add_file("D:\\d\\c.txt");
+    MemoryJournal journal;
+    Recorder run;
+    RenameRequest request = request_for("D:\\d");
+    apply_renames(fs, request, list_files(fs, request), journal, run);
+    // Another file where aTAG.txt was, a.txt back beside bTAG.txt, and cTAG.txt gone.
+    fs.rename("D:\\d\\aTAG.txt", "D:\\d\\kept.txt");
+    fs.add_file("D:\\d\\aTAG.txt");
+    fs.add_file("D:\\d\\b.txt");
+    fs.rename("D:\\d\\cTAG.txt", "D:\\d\\elsewhere.txt");
+    const Paths before_undo = files_of(fs);
+
+    Recorder undone;
+    EXPECT_EQ(undo_journal(fs, read_journal(journal.bytes), true, undone), kSomeFailed);
+    EXPECT_EQ(files_of(fs), before_undo) << "undo renamed a file the run did not rename";
+    std::map<Text, RenameOutcome> outcomes;
+    for (const FileReport& report : undone.files) outcomes[report.new_path] = report.outcome;
+    EXPECT_EQ(outcomes["D:\\d\\a.txt"], RenameOutcome::gone);    // another file stands there
+    EXPECT_EQ(outcomes["D:\\d\\b.txt"], RenameOutcome::exists);  // both paths are taken
+    EXPECT_EQ(outcomes["D:\\d\\c.txt"], RenameOutcome::gone);    // neither path exists
+}
+
+TEST(JournalFormat, EveryByteButNulSurvivesAndDamageStopsTheReading) {
+    Text odd;
+    for (int byte = 1; byte < 256; ++byte) odd += static_cast<char>(byte);
+    DirectoryEntry identity;
+    identity.size = 12;
+    identity.created = 34;
+    identity.written = 56;
+    std::string bytes =
+        journal_header() + intent_line(0, odd, odd + "x", identity) +
+        outcome_line(0, RenameOutcome::renamed) + intent_line(1, "D:\\a", "", identity) +
+        outcome_line(1, RenameOutcome::no_folder) + intent_line(2, "D:\\b", "D:\\c", identity);
+    JournalContents whole = read_journal(bytes);
+    ASSERT_EQ(whole.entries.size(), 3u);
+    EXPECT_EQ(whole.unread_bytes, 0u);
+    EXPECT_EQ(whole.entries[0].old_path, odd);
+    EXPECT_EQ(whole.entries[0].new_path, odd + "x");
+    EXPECT_EQ(whole.entries[0].state, JournalEntry::State::done);
+    EXPECT_EQ(whole.entries[0].written, 56u);
+    EXPECT_EQ(whole.entries[1].new_path, "");
+    EXPECT_EQ(whole.entries[1].state, JournalEntry::State::failed);
+    EXPECT_EQ(whole.entries[2].state, JournalEntry::State::intended);
+
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::size_t entries;
+    } cases[] = {
+        {"cut inside the last line", bytes.substr(0, bytes.size() - 5), 2},
+        {"a byte changed in the second entry",
+         bytes.substr(0, bytes.find("I 1") + 4) + "9" + bytes.substr(bytes.find("I 1") + 5), 1},
+        {"an outcome for another entry",
+         journal_header() + intent_line(0, "a", "b", identity) +
+             outcome_line(7, RenameOutcome::renamed),
+         1},
+        {"no header", bytes.substr(bytes.find('\n') + 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        JournalContents read = read_journal(c.bytes);
+        EXPECT_EQ(read.entries.size(), c.entries);
+        EXPECT_GT(read.unread_bytes, 0u);
+    }
+}
+
+TEST(Options, ArgumentsAreTakenApartAsDocumented) {
+    struct Case {
+        const char* label;
+        std::vector<Text> arguments;
+        Command command;
+        Text folder, tag, pattern;
+        bool apply, subfolders;
+    } cases[] = {
+        {"options after the folder",
+         {"suffix", "D:\\d", "--tag", "T", "--apply"},
+         Command::suffix,
+         "D:\\d",
+         "T",
+         "",
+         true,
+         false},
+        {"options before the folder",
+         {"prefix", "--subfolders", "--tag", "T", "D:\\d"},
+         Command::prefix,
+         "D:\\d",
+         "T",
+         "",
+         false,
+         true},
+        {"an empty tag and blanks kept",
+         {"suffix", " D:\\d ", "--tag", "", "--pattern", " "},
+         Command::suffix,
+         " D:\\d ",
+         "",
+         " ",
+         false,
+         false},
+        {"a value that looks like an option",
+         {"suffix", "D:\\d", "--tag", "--apply"},
+         Command::suffix,
+         "D:\\d",
+         "--apply",
+         "",
+         false,
+         false},
+        {"-- ends the options",
+         {"scan", "--", "--odd folder"},
+         Command::scan,
+         "--odd folder",
+         "",
+         "",
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Options options;
+        Text error;
+        ASSERT_TRUE(parse_options(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.command, c.command);
+        EXPECT_EQ(options.folder, c.folder);
+        EXPECT_EQ(options.tag, c.tag);
+        EXPECT_EQ(options.pattern, c.pattern);
+        EXPECT_EQ(options.apply, c.apply);
+        EXPECT_EQ(options.subfolders, c.subfolders);
+    }
+}
+
+TEST(Options, BadUsageIsRefusedWithOneLine) {
+    struct Case {
+        const char* label;
+        std::vector<Text> arguments;
+    } cases[] = {
+        {"no command", {}},
+        {"an unknown command", {"rename", "D:\\d"}},
+        {"an unknown option", {"scan", "D:\\d", "--recursive"}},
+        {"an option of another command", {"scan", "D:\\d", "--tag", "T"}},
+        {"no folder", {"suffix", "--tag", "T"}},
+        {"no tag", {"suffix", "D:\\d"}},
+        {"a value missing", {"suffix", "D:\\d", "--tag"}},
+        {"an option twice", {"suffix", "D:\\d", "--tag", "a", "--tag", "b"}},
+        {"two folders", {"scan", "D:\\d", "D:\\e"}},
+        {"a journal without apply", {"suffix", "D:\\d", "--tag", "T", "--journal", "j"}},
+        {"help with more", {"--help", "scan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Options options;
+        Text error;
+        EXPECT_FALSE(parse_options(c.arguments, options, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), Text::npos) << "the message is one line";
+    }
+}
+
+}  // namespace
+}  // namespace velmora::cli
