@@ -90,6 +90,10 @@ void Stream::write(const std::string& text, UINT code_page) {
         if (pending_.size() >= kPiece) flush();
         return;
     }
+    write_wide(console_text(text, code_page));
+}
+
+std::wstring console_text(const std::string& text, UINT code_page) {
     int size =
         MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
@@ -97,7 +101,7 @@ void Stream::write(const std::string& text, UINT code_page) {
         MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                             size);
     }
-    write_wide(wide);
+    return wide;
 }
 
 void Stream::write_wide(const std::wstring& text) {

@@ -32,6 +32,9 @@ private:
     std::string pending_;  // for a file or a pipe: written in large pieces
 };
 
+// What a console is given for bytes of a code page: the UTF-16 text.
+std::wstring console_text(const std::string& text, UINT code_page);
+
 // A text of the code page as a JSON string in UTF-8. Bytes that are no
 // character of the code page become U+FFFD; valid is then false.
 std::string json_string(const Text& ansi, bool& valid);

@@ -1,0 +1,90 @@
+// The window and the console program agree: on the same tree with the same
+// texts, the list 先看看 shows is what velmora-cli scan prints, and the files
+// 替换 leaves in the list are the ones velmora-cli reports as failed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "cli_process.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/win32_file_system.h"
+#include "temp_tree.h"
+#include "window_harness.h"
+
+namespace velmora::test_support {
+namespace {
+
+using Agreement = WindowTest;
+
+std::wstring wide(const std::string& ansi) {
+    std::wstring out;
+    EXPECT_TRUE(widen_exactly(ansi, out));
+    return out;
+}
+
+// Files that succeed, fail on a taken name, a missing folder or a name the
+// code page cannot hold, and a chain where one rename frees a name.
+void fill(TempTree& tree) {
+    tree.file(L"a.txt", "a");
+    tree.folder(L"bTAG.txt");
+    tree.file(L"b.txt", "b");
+    tree.file(L"c.x\\d.x", "d");
+    tree.file(L"\U0001F600.txt", "e");
+    tree.file(L"sub\\z.txt", "z");
+    tree.file(L"sub\\zTAG.txt", "zt");
+}
+
+std::vector<Text> items(ControlOperations& controls) {
+    std::vector<Text> out;
+    for (int i = 0; i < controls.item_count(); ++i) out.push_back(controls.item_text(i));
+    return out;
+}
+
+// The paths below the tree's root, so that two trees can be compared.
+std::vector<Text> relative(std::vector<Text> paths, const TempTree& tree) {
+    for (Text& path : paths) path = path.substr(tree.ansi().size());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
+    TempTree for_window, for_console, journals;
+    fill(for_window);
+    fill(for_console);
+    Win32FileSystem fs;
+    events_.fs = &fs;
+
+    controls().set_text(EditBox::编辑框1, for_window.ansi());
+    SendMessageA(control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(control(Control::按钮4), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump());
+    std::vector<Text> listed = items(controls());
+
+    CliResult scan = run_cli({L"scan", wide(for_window.ansi()), L"--subfolders"});
+    ASSERT_EQ(scan.status, 0u) << scan.err;
+    EXPECT_EQ(lines_of(scan.out), listed) << "the same list, in the same order";
+
+    controls().set_text(EditBox::编辑框2, "TAG");
+    PostMessageA(control(Control::按钮2), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump());
+    std::vector<Text> left = items(controls());
+    ASSERT_FALSE(left.empty());
+
+    CliResult run = run_cli({L"suffix", wide(for_console.ansi()), L"--tag", L"TAG", L"--subfolders",
+                             L"--apply", L"--json", L"--journal", journals.root() + L"\\j"});
+    EXPECT_EQ(run.status, 1u) << run.err;
+    std::vector<Text> failed;
+    for (const std::string& line : lines_of(run.out)) {
+        auto json = parse_json_line(line);
+        if (json["ok"] != "false") continue;
+        Text path;
+        EXPECT_TRUE(narrow_exactly(wide_of(json["old"]), path));
+        failed.push_back(path);
+    }
+    EXPECT_EQ(relative(failed, for_console), relative(left, for_window));
+    EXPECT_EQ(for_console.all_files(), for_window.all_files());
+}
+
+}  // namespace
+}  // namespace velmora::test_support

@@ -1,0 +1,187 @@
+#include "cli_process.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test_support {
+namespace {
+
+// Quoted as CommandLineToArgvW takes it apart again: backslashes double only
+// in front of a quote.
+std::wstring quoted(const std::wstring& argument) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+std::wstring command_line(const std::vector<std::wstring>& arguments) {
+    std::wstring line = quoted(std::wstring(VELMORA_CLI_EXE_W));
+    for (const std::wstring& argument : arguments) line += L" " + quoted(argument);
+    return line;
+}
+
+HANDLE temp_file(std::wstring& path) {
+    wchar_t folder[MAX_PATH], name[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"cli", 0, name);
+    path = name;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+}
+
+std::string contents(HANDLE file) {
+    std::string bytes;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    char piece[65536];
+    DWORD got = 0;
+    while (ReadFile(file, piece, sizeof piece, &got, nullptr) && got > 0) bytes.append(piece, got);
+    return bytes;
+}
+
+HANDLE start(const std::vector<std::wstring>& arguments, const std::wstring& folder, HANDLE out,
+             HANDLE err) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    std::wstring line = command_line(arguments);
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+        ADD_FAILURE() << "cannot start velmora-cli.exe";
+        return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+// Decodes one JSON value at text[at], advancing at; false on a syntax error.
+bool value(const std::string& text, std::size_t& at, const std::string& key,
+           std::map<std::string, std::string>& out);
+
+bool string_value(const std::string& text, std::size_t& at, std::string& decoded) {
+    if (text[at] != '"') return false;
+    std::wstring wide;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] != '\\') {
+            std::size_t start = at;
+            while (at + 1 < text.size() && text[at + 1] != '"' && text[at + 1] != '\\') ++at;
+            wide += wide_of(text.substr(start, at - start + 1));
+            continue;
+        }
+        char escape = text[++at];
+        if (escape == 'u') {
+            wide += static_cast<wchar_t>(std::stoi(text.substr(at + 1, 4), nullptr, 16));
+            at += 4;
+        } else {
+            wide += static_cast<wchar_t>(escape == 'n' ? '\n' : escape);
+        }
+    }
+    if (at >= text.size()) return false;
+    ++at;
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+    decoded.assign(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), decoded.data(),
+                        size, nullptr, nullptr);
+    return true;
+}
+
+bool object_value(const std::string& text, std::size_t& at, const std::string& prefix,
+                  std::map<std::string, std::string>& out) {
+    if (text[at] != '{') return false;
+    ++at;
+    while (at < text.size() && text[at] != '}') {
+        std::string key;
+        if (!string_value(text, at, key) || at >= text.size() || text[at] != ':') return false;
+        ++at;
+        if (!value(text, at, prefix + key, out)) return false;
+        if (at < text.size() && text[at] == ',') ++at;
+    }
+    if (at >= text.size()) return false;
+    ++at;
+    return true;
+}
+
+bool value(const std::string& text, std::size_t& at, const std::string& key,
+           std::map<std::string, std::string>& out) {
+    if (at >= text.size()) return false;
+    if (text[at] == '{') return object_value(text, at, key + ".", out);
+    if (text[at] == '"') return string_value(text, at, out[key]);
+    std::size_t end = text.find_first_of(",}", at);
+    if (end == std::string::npos) return false;
+    out[key] = text.substr(at, end - at);
+    at = end;
+    return true;
+}
+
+}  // namespace
+
+std::wstring wide_of(const std::string& utf8) {
+    int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+CliResult run_cli(const std::vector<std::wstring>& arguments, const std::wstring& folder) {
+    CliResult result;
+    std::wstring out_path, err_path;
+    HANDLE out = temp_file(out_path), err = temp_file(err_path);
+    HANDLE process = start(arguments, folder, out, err);
+    if (process != nullptr) {
+        WaitForSingleObject(process, 120000);
+        GetExitCodeProcess(process, &result.status);
+        CloseHandle(process);
+    }
+    result.out = contents(out);
+    result.err = contents(err);
+    CloseHandle(out);
+    CloseHandle(err);
+    DeleteFileW(out_path.c_str());
+    DeleteFileW(err_path.c_str());
+    return result;
+}
+
+HANDLE start_cli(const std::vector<std::wstring>& arguments) {
+    HANDLE null_out =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetHandleInformation(null_out, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    HANDLE process = start(arguments, L"", null_out, null_out);
+    CloseHandle(null_out);
+    return process;
+}
+
+std::map<std::string, std::string> parse_json_line(const std::string& line) {
+    std::map<std::string, std::string> out;
+    std::size_t at = 0;
+    if (line.empty() || !object_value(line, at, "", out) || at != line.size()) return {};
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace velmora::test_support

@@ -1,0 +1,34 @@
+#pragma once
+// velmora-cli started as a process, as a script or a person would start it:
+// the arguments as wide text on its command line, its output caught in files.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmora::test_support {
+
+struct CliResult {
+    DWORD status = 0;
+    std::string out, err;  // the bytes written
+};
+
+// Runs velmora-cli.exe to its end, in folder when given.
+CliResult run_cli(const std::vector<std::wstring>& arguments, const std::wstring& folder = L"");
+
+// Starts velmora-cli.exe and gives its process handle (the caller closes it).
+HANDLE start_cli(const std::vector<std::wstring>& arguments);
+
+// One JSON object of a line, its values as text: strings decoded (UTF-8),
+// true/false/null and numbers as written; a nested object's members under
+// "outer.inner". Empty for a line that is no JSON object.
+std::map<std::string, std::string> parse_json_line(const std::string& line);
+
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text);
+
+// UTF-8 to UTF-16.
+std::wstring wide_of(const std::string& utf8);
+
+}  // namespace velmora::test_support

@@ -1,0 +1,306 @@
+// velmora-cli as a process on real folders under Wine: the preview predicts
+// exactly what --apply then does, the journal takes an undo back to the tree
+// before (also after a run killed halfway), bad usage renames nothing, and
+// the JSON lines give every path's exact bytes back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+
+#include "cli_process.h"
+#include "core/rename.h"
+#include "platform/win32/code_page.h"
+#include "temp_tree.h"
+
+namespace velmora::test_support {
+namespace {
+
+using Json = std::map<std::string, std::string>;
+
+std::wstring wide(const std::string& ansi) {
+    std::wstring out;
+    EXPECT_TRUE(widen_exactly(ansi, out));
+    return out;
+}
+
+// A path of a JSON line, converted back to the code page; the exact bytes
+// come from the _hex field when the text is not a valid one.
+Text path_of(const Json& line, const std::string& key) {
+    auto hex = line.find(key + "_hex");
+    if (hex != line.end()) {
+        Text bytes;
+        for (std::size_t i = 0; i + 1 < hex->second.size(); i += 2) {
+            bytes += static_cast<char>(std::stoi(hex->second.substr(i, 2), nullptr, 16));
+        }
+        return bytes;
+    }
+    Text ansi;
+    EXPECT_TRUE(narrow_exactly(wide_of(line.at(key)), ansi)) << line.at(key);
+    return ansi;
+}
+
+std::vector<Json> json_lines(const std::string& out) {
+    std::vector<Json> lines;
+    for (const std::string& line : lines_of(out)) {
+        lines.push_back(parse_json_line(line));
+        EXPECT_FALSE(lines.back().empty()) << "not a JSON object: " << line;
+    }
+    return lines;
+}
+
+// The per-file lines, by old path.
+std::vector<Json> files_of(const std::vector<Json>& lines) {
+    std::vector<Json> files;
+    for (const Json& line : lines) {
+        if (line.count("old")) files.push_back(line);
+    }
+    return files;
+}
+
+// A tree made to hit every outcome. Names that must collide are taken by
+// folders, which are never listed, so whatever order Wine lists the files
+// in, each file's outcome is the same.
+void fill(TempTree& tree) {
+    tree.file(L"a.txt", "a");
+    tree.folder(L"BTAG.TXT");  // b.txt's new name, in another case
+    tree.file(L"b.txt", "b");
+    tree.folder(L"\u0391TAG.txt");  // Greek capital alpha: taken for the small one
+    tree.file(L"\u03b1.txt", "alpha");
+    tree.file(L"ver.2\\readme", "moves");
+    tree.folder(L"verTAG.2");
+    tree.file(L"b.x\\c.x", "no folder");    // becomes bTAG.x\cTAG.x
+    tree.file(L"\U0001F600.txt", "emoji");  // listed as ?.txt
+    tree.file(L"dot.", "dot");
+    tree.file(L"\u20ac\u4e02 x.txt",
+              "cut");  // the filter takes the 40 of 81 40: 81 20 is no valid text
+    tree.file(std::wstring(230, L'n') + L".txt", "long");
+}
+
+const std::wstring kTag = L"TAG";
+
+std::vector<std::wstring> suffix_arguments(const TempTree& tree) {
+    return {L"suffix", wide(tree.ansi()), L"--tag", kTag, L"--filter",
+            L"@",      L"--subfolders",   L"--json"};
+}
+
+TEST(CliOnRealFolders, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
+    TempTree tree, journals;
+    fill(tree);
+    const auto files_before = tree.all_files();
+
+    CliResult preview = run_cli(suffix_arguments(tree));
+    EXPECT_EQ(preview.status, 1u) << preview.err;
+    EXPECT_EQ(tree.all_files(), files_before) << "the preview changed the tree";
+
+    std::vector<std::wstring> apply = suffix_arguments(tree);
+    apply.insert(apply.end(), {L"--apply", L"--journal", journals.root() + L"\\run.journal"});
+    CliResult run = run_cli(apply);
+    EXPECT_EQ(run.status, 1u) << run.err;
+
+    std::vector<Json> predicted = files_of(json_lines(preview.out));
+    std::vector<Json> done = files_of(json_lines(run.out));
+    ASSERT_EQ(predicted.size(), done.size());
+    std::map<Text, Json> by_name;
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        SCOPED_TRACE(predicted[i]["old"]);
+        EXPECT_EQ(predicted[i]["old"], done[i]["old"]);
+        EXPECT_EQ(predicted[i]["new"], done[i]["new"]);
+        EXPECT_EQ(predicted[i]["ok"], done[i]["ok"]);
+        EXPECT_EQ(predicted[i]["reason"], done[i]["reason"]);
+        EXPECT_EQ(predicted[i]["moves"], done[i]["moves"]);
+        Text old_path = path_of(done[i], "old");
+        by_name[old_path.substr(tree.ansi().size() + 1)] = done[i];
+    }
+    struct Case {
+        Text name;
+        const char* ok;
+        const char* reason;
+        const char* moves;
+    } cases[] = {
+        {"a.txt", "true", "null", "false"},
+        {"b.txt", "false", "exists", "false"},
+        {to_ansi(L"\u03b1.txt"), "false", "exists", "false"},
+        {"ver.2\\readme", "true", "null", "true"},
+        {"b.x\\c.x", "false", "no-folder", "true"},
+        {"?.txt", "false", "not-exact", "false"},
+        {"dot.", "false", "not-exact", "false"},
+        {to_ansi(L"\u20ac\u4e02 x.txt"), "false", "not-exact", "false"},
+        {Text(230, 'n') + ".txt", "false", "too-long", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(by_name.count(c.name));
+        EXPECT_EQ(by_name[c.name]["ok"], c.ok);
+        EXPECT_EQ(by_name[c.name]["reason"], c.reason);
+        EXPECT_EQ(by_name[c.name]["moves"], c.moves);
+    }
+    EXPECT_EQ(tree.contents(L"aTAG.txt"), "a");
+    EXPECT_EQ(tree.contents(L"verTAG.2\\readme"), "moves");
+    EXPECT_EQ(tree.contents(L"\U0001F600.txt"), "emoji");
+    EXPECT_EQ(tree.contents(L"dot."), "dot");
+}
+
+TEST(CliOnRealFolders, JsonPathsGiveTheExactBytesBack) {
+    TempTree tree;
+    tree.file(L"\u4e57.txt", "");          // 乗: second byte 5C
+    tree.file(L"\u20ac\u4e02 x.txt", "");  // its new path is no valid text
+    CliResult scan = run_cli({L"scan", wide(tree.ansi()), L"--json"});
+    CliResult preview = run_cli(suffix_arguments(tree));
+    std::vector<Text> listed;
+    for (const Json& line : json_lines(scan.out)) listed.push_back(path_of(line, "path"));
+    std::sort(listed.begin(), listed.end());
+    std::vector<Text> expected = {tree.ansi(L"\u20ac\u4e02 x.txt"), tree.ansi(L"\u4e57.txt")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    int invalid = 0;
+    for (const Json& line : files_of(json_lines(preview.out))) {
+        Text old_path = path_of(line, "old");
+        EXPECT_EQ(path_of(line, "new"), compute_new_path(old_path, Rule::suffix, "TAG", "@"));
+        if (line.count("new_hex")) {
+            ++invalid;
+            EXPECT_NE(line.at("new").find("\xEF\xBF\xBD"), std::string::npos) << "no U+FFFD";
+        }
+    }
+    EXPECT_EQ(invalid, 1);
+}
+
+TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
+    TempTree tree, journals;
+    fill(tree);
+    tree.file(L"z.txt", "z");
+    tree.file(L"zTAG.txt", "zt");
+    const auto files_before = tree.all_files();
+    const auto contents_before = tree.all_contents();
+    std::wstring journal = journals.root() + L"\\run.journal";
+    std::vector<std::wstring> apply = suffix_arguments(tree);
+    apply.insert(apply.end(), {L"--apply", L"--journal", journal});
+    CliResult run = run_cli(apply);
+    ASSERT_NE(run.status, 3u) << run.err;
+    ASSERT_NE(tree.all_files(), files_before);
+    EXPECT_EQ(json_lines(run.out).front().at("journal"), std::string(utf8_of(journal)));
+
+    CliResult predicted = run_cli({L"undo", journal, L"--json"});
+    EXPECT_EQ(predicted.status, 0u) << predicted.err;
+    EXPECT_NE(tree.all_files(), files_before) << "the undo preview changed the tree";
+    CliResult undone = run_cli({L"undo", journal, L"--apply", L"--json"});
+    EXPECT_EQ(undone.status, 0u) << undone.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+    EXPECT_EQ(tree.all_contents(), contents_before);
+    EXPECT_EQ(files_of(json_lines(predicted.out)).size(), files_of(json_lines(undone.out)).size());
+
+    CliResult again = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(again.status, 0u) << again.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+}
+
+TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
+    TempTree tree, journals;
+    for (int folder = 0; folder < 20; ++folder) {
+        for (int file = 0; file < 100; ++file) {
+            tree.file(L"f" + std::to_wstring(folder) + L"\\x" + std::to_wstring(file) + L".txt",
+                      std::to_string(folder * 100 + file));
+        }
+    }
+    const auto files_before = tree.all_files();
+    const auto contents_before = tree.all_contents();
+    std::wstring journal = journals.root() + L"\\killed.journal";
+    HANDLE process = start_cli({L"suffix", wide(tree.ansi()), L"--tag", L"TAG", L"--subfolders",
+                                L"--apply", L"--journal", journal});
+    ASSERT_NE(process, nullptr);
+    // Killed once some renames are done, well before the last.
+    ULONGLONG limit = GetTickCount64() + 60000;
+    for (;;) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
+            data.nFileSizeLow > 100 * 150)
+            break;
+        ASSERT_LT(GetTickCount64(), limit) << "the run wrote no journal";
+        ASSERT_EQ(WaitForSingleObject(process, 5), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "the run ended before it could be killed";
+    }
+    TerminateProcess(process, 9);
+    WaitForSingleObject(process, 30000);
+    CloseHandle(process);
+    ASSERT_NE(tree.all_files(), files_before) << "nothing was renamed before the kill";
+
+    CliResult undone = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+    EXPECT_EQ(tree.all_contents(), contents_before);
+}
+
+TEST(CliOnRealFolders, BadUsageEndsWithStatusTwoAndRenamesNothing) {
+    TempTree tree;
+    tree.file(L"a.txt", "a");
+    const auto files_before = tree.all_files();
+    const std::wstring folder = wide(tree.ansi());
+    struct Case {
+        const char* label;
+        std::vector<std::wstring> arguments;
+    } cases[] = {
+        {"an unknown command", {L"rename", folder, L"--tag", L"T", L"--apply"}},
+        {"an unknown option", {L"suffix", folder, L"--tag", L"T", L"--apply", L"--force"}},
+        {"no tag", {L"suffix", folder, L"--apply"}},
+        {"no folder", {L"prefix", L"--tag", L"T", L"--apply"}},
+        // The best-fit forms of U+00A5 and U+00A6 are U+FFE5 and "|": refused.
+        {"a tag the code page cannot hold", {L"suffix", folder, L"--tag", L"\u00a5", L"--apply"}},
+        {"a folder the code page cannot hold",
+         {L"suffix", folder + L"\u00a6", L"--tag", L"T", L"--apply"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CliResult result = run_cli(c.arguments);
+        EXPECT_EQ(result.status, 2u);
+        EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_EQ(tree.all_files(), files_before);
+    }
+}
+
+TEST(CliOnRealFolders, AJournalThatCannotBeMadeStopsTheRunBeforeAnyRename) {
+    TempTree tree;
+    tree.file(L"a.txt", "a");
+    tree.file(L"old.journal", "someone's");
+    CliResult taken = run_cli({L"suffix", wide(tree.ansi()), L"--tag", L"T", L"--apply",
+                               L"--journal", tree.root() + L"\\old.journal"});
+    EXPECT_EQ(taken.status, 3u);
+    EXPECT_EQ(tree.contents(L"old.journal"), "someone's");
+    EXPECT_TRUE(tree.exists(L"a.txt"));
+    CliResult nowhere = run_cli({L"suffix", wide(tree.ansi()), L"--tag", L"T", L"--apply",
+                                 L"--journal", tree.root() + L"\\missing\\j"});
+    EXPECT_EQ(nowhere.status, 3u);
+    EXPECT_TRUE(tree.exists(L"a.txt"));
+}
+
+TEST(CliOnRealFolders, RunsInTheSameSecondGetJournalsOfTheirOwn) {
+    TempTree first, second;
+    first.file(L"a.txt", "a");
+    second.file(L"b.txt", "b");
+    CliResult one = run_cli({L"suffix", wide(first.ansi()), L"--tag", L"T", L"--apply", L"--json"});
+    CliResult two =
+        run_cli({L"suffix", wide(second.ansi()), L"--tag", L"T", L"--apply", L"--json"});
+    ASSERT_EQ(one.status, 0u) << one.err;
+    ASSERT_EQ(two.status, 0u) << two.err;
+    std::string path_one = json_lines(one.out).front().at("journal");
+    std::string path_two = json_lines(two.out).front().at("journal");
+    EXPECT_NE(path_one, path_two);
+    EXPECT_NE(path_one.find("\\Velmora\\journals\\"), std::string::npos) << path_one;
+    for (const std::string& path : {path_one, path_two}) {
+        EXPECT_EQ(run_cli({L"undo", wide_of(path), L"--apply"}).status, 0u);
+        DeleteFileW(wide_of(path).c_str());
+    }
+    EXPECT_TRUE(first.exists(L"a.txt"));
+    EXPECT_TRUE(second.exists(L"b.txt"));
+}
+
+TEST(CliOnRealFolders, ARelativeFolderIsTakenAgainstTheCurrentFolder) {
+    TempTree tree;
+    tree.file(L"sub\\a.txt", "a");
+    CliResult scan = run_cli({L"scan", L"sub"}, tree.root());
+    EXPECT_EQ(lines_of(scan.out), std::vector<std::string>{tree.ansi(L"sub\\a.txt")});
+}
+
+}  // namespace
+}  // namespace velmora::test_support
