@@ -127,30 +127,37 @@ LRESULT CALLBACK banner_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
-bool register_class(HINSTANCE instance, const char* name, WNDPROC procedure, UINT style,
-                    HCURSOR cursor, int extra_bytes) {
-    WNDCLASSEXA window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.style = style;
-    window_class.lpfnWndProc = procedure;
-    window_class.cbWndExtra = extra_bytes;
-    window_class.hInstance = instance;
-    window_class.hCursor = cursor;
-    window_class.lpszClassName = name;
-    return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 }  // namespace
 
+bool register_window_class(HINSTANCE instance, const WindowClass& window_class) {
+    WNDCLASSEXA registered{};
+    registered.cbSize = sizeof(registered);
+    registered.style = window_class.style;
+    registered.lpfnWndProc = window_class.procedure;
+    registered.cbWndExtra = window_class.extra_bytes;
+    registered.hInstance = instance;
+    registered.hIcon = window_class.icon;
+    registered.hCursor = window_class.cursor;
+    registered.hbrBackground = window_class.background;
+    registered.lpszClassName = window_class.name;
+    return RegisterClassExA(&registered) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 bool register_child_classes(HINSTANCE instance) {
-    HCURSOR arrow = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     // The pointing hand is the program's own, not the system's.
     HCURSOR hand = LoadCursorA(instance, MAKEINTRESOURCEA(IDC_HAND_POINTER));
     if (hand == nullptr) hand = arrow;
-    return register_class(instance, kLabelClass, label_procedure,
-                          CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, arrow, sizeof(LONG_PTR)) &&
-           register_class(instance, kBannerClass, banner_procedure, CS_DBLCLKS, hand,
-                          2 * sizeof(LONG_PTR));
+    return register_window_class(instance, {.name = kLabelClass,
+                                            .procedure = label_procedure,
+                                            .style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                                            .extra_bytes = sizeof(LONG_PTR),
+                                            .cursor = arrow}) &&
+           register_window_class(instance, {.name = kBannerClass,
+                                            .procedure = banner_procedure,
+                                            .style = CS_DBLCLKS,
+                                            .extra_bytes = 2 * sizeof(LONG_PTR),
+                                            .cursor = hand});
 }
 
 }  // namespace velmora

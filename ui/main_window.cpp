@@ -86,15 +86,12 @@ int text_height(HWND hwnd, HFONT font) {
 }
 
 bool register_main_class(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXA window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = instance;
-    window_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_VELMORA));
-    window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kMainWindowClass;
-    return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return register_window_class(instance,
+                                 {.name = kMainWindowClass,
+                                  .procedure = procedure,
+                                  .icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_VELMORA)),
+                                  .cursor = LoadCursorA(nullptr, IDC_ARROW),
+                                  .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "control_values.h"
 
+#include "core/scan.h"
+
 namespace velmora::test_support {
 
 ControlValues::ControlValues() {
@@ -72,6 +74,15 @@ bool ControlValues::process_pending_events() {
         event();
     }
     return !closed_;
+}
+
+std::vector<Text> scan_into(ControlValues& controls, FileSystem& fs, const Text& folder,
+                            const Text& pattern, bool ticked) {
+    controls.set_text(EditBox::编辑框1, folder);
+    controls.set_text(EditBox::编辑框4, pattern);
+    controls.tick(ticked);
+    scan(controls, fs);
+    return controls.items();
 }
 
 }  // namespace velmora::test_support

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/control_operations.h"
+#include "platform/file_system.h"
 
 namespace velmora::test_support {
 
@@ -58,5 +59,10 @@ private:
     std::vector<Text> items_;
     std::deque<std::function<void()>> queue_;
 };
+
+// A click on 按钮4 after the user typed this folder and pattern and set the
+// tick: what the list then holds.
+std::vector<Text> scan_into(ControlValues& controls, FileSystem& fs, const Text& folder,
+                            const Text& pattern, bool ticked);
 
 }  // namespace velmora::test_support

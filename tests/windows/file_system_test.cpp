@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 
 using test_support::ControlValues;
+using test_support::scan_into;
 using test_support::TempTree;
 using test_support::to_ansi;
 using Paths = std::vector<Text>;
@@ -28,11 +29,7 @@ Paths sorted(Paths paths) {
 class RealFolders : public ::testing::Test {
 protected:
     Paths scan_folder(const Text& folder, const Text& pattern, bool ticked) {
-        controls.set_text(EditBox::编辑框1, folder);
-        controls.set_text(EditBox::编辑框4, pattern);
-        controls.tick(ticked);
-        scan(controls, fs);
-        return controls.items();
+        return scan_into(controls, fs, folder, pattern, ticked);
     }
     void list(const Paths& paths) {
         controls.clear_items();

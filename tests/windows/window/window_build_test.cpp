@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "ui/banner_image.h"
 #include "ui/shell.h"
 #include "ui/site.h"
+#include "ui/win32_control_operations.h"
 #include "window_harness.h"
 
 namespace velmora::test_support {
@@ -69,12 +71,6 @@ const Row kTable[] = {
     {Control::编辑框5, "Edit", 181, 375, 178, 23, kEdit, WS_EX_CLIENTEDGE, ""},
     {Control::图片框1, "VelmoraBanner", 12, 414, 276, 87, kBanner, 0, ""},
 };
-
-std::string window_text(HWND hwnd) {
-    char text[512] = {};
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
-}
 
 std::string class_name(HWND hwnd) {
     char name[64] = {};
@@ -251,8 +247,8 @@ TEST(ProgramFolder, IsCutAtTheLastBackslashThatIsACharacter) {
 TEST_F(WindowBuild, TheBannerShowsThePictureCutToTheAreaInsideItsBorder) {
     std::optional<BannerImage> image = load_banner(GetModuleHandleA(nullptr));
     ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->width, 275);
-    EXPECT_EQ(image->height, 85);
+    EXPECT_EQ(image->width, VELMORA_BANNER_WIDTH);
+    EXPECT_EQ(image->height, VELMORA_BANNER_HEIGHT);
 
     HWND banner = control(Control::图片框1);
     RECT client;
@@ -261,7 +257,7 @@ TEST_F(WindowBuild, TheBannerShowsThePictureCutToTheAreaInsideItsBorder) {
     EXPECT_EQ(client.bottom, 85);
     EXPECT_EQ(GetClassLongA(banner, GCL_STYLE) & CS_DBLCLKS, CS_DBLCLKS);
     EXPECT_NE(reinterpret_cast<HCURSOR>(GetClassLongPtrA(banner, GCLP_HCURSOR)),
-              LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+              LoadCursorA(nullptr, IDC_ARROW));
 
     window_->show();
     UpdateWindow(banner);
