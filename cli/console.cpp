@@ -1,5 +1,6 @@
 #include "cli/console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/win32/code_page.h"
@@ -43,10 +44,17 @@ void append_escaped(std::string& json, const std::string& utf8) {
 // "key": value for a path, with key_hex beside it when the path is not a
 // valid text of the code page.
 void append_path(std::string& json, const char* key, const Text& path) {
-    bool valid = true;
     json += '"';
     json += key;
     json += "\":";
+    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= 0; })) {
+        // ASCII is the same in the code page and in UTF-8.
+        json += '"';
+        append_escaped(json, path);
+        json += '"';
+        return;
+    }
+    bool valid = true;
     json += json_string(path, valid);
     if (valid) return;
     json += ",\"";
@@ -130,6 +138,13 @@ void Stream::flush() {
 }
 
 std::string json_string(const Text& ansi, bool& valid) {
+    valid = true;
+    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return c >= 0; })) {
+        // ASCII is the same in the code page and in UTF-8.
+        std::string json = "\"";
+        append_escaped(json, ansi);
+        return json + "\"";
+    }
     std::wstring wide;
     valid = widen_exactly(ansi, wide);
     if (!valid) {
@@ -172,7 +187,9 @@ void JsonReporter::listed(const Text& path) {
 
 void JsonReporter::file(const FileReport& report) {
     bool ok = report.outcome == RenameOutcome::renamed;
-    std::string line = "{";
+    // One buffer for every line: a run writes a line a file.
+    std::string& line = line_;
+    line.assign(1, '{');
     append_path(line, "old", report.old_path);
     line += ',';
     append_path(line, "new", report.new_path);
@@ -186,7 +203,8 @@ void JsonReporter::file(const FileReport& report) {
         line += reason_code(report.outcome);
         line += '"';
     }
-    out_.write_utf8(line + "}\n");
+    line += "}\n";
+    out_.write_utf8(line);
 }
 
 void JsonReporter::summary(int files, int ok, int failed, bool applied) {

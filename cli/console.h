@@ -52,6 +52,7 @@ public:
 
 private:
     Stream& out_;
+    std::string line_;
 };
 
 // A table a person can read, in Chinese; progress on the error stream when it

@@ -1,5 +1,6 @@
 #include "cli/journal_format.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,12 +9,19 @@ namespace {
 
 constexpr char kHeader[] = "velmora-journal 1";
 
+// The CRC-32 of zip and PNG, a byte at a time from a table.
 std::uint32_t crc32(const std::string& bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[n] = c;
+        }
+        return t;
+    }();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (unsigned char byte : bytes) crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

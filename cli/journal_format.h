@@ -9,6 +9,9 @@
 //   I <k> <old hex> <new hex> <size> <created> <written> <crc>   intent, before rename k
 //   D <k> <crc>                                                  rename k done
 //   F <k> <reason> <crc>                                         rename k failed
+// A rename's outcome is written with the next intent, so the last intent may
+// stand without an outcome (a run killed there): its rename may have been
+// done or not.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -14,6 +14,16 @@ bool moves(FileSystem& fs, const Text& from, const Text& to) {
     return old_key && new_key && old_key->folder != new_key->folder;
 }
 
+// The same for a file the walk found under this name: a new path that keeps
+// the old one's folder text and differs in a plain name only stays.
+bool moves(FileSystem& fs, const Text& from, const Text& name, const Text& to) {
+    std::size_t folder = from.size() - name.size();
+    bool plain = to.size() > folder && to.compare(0, folder, from, 0, folder) == 0 &&
+                 to.find_first_of("\\/:", folder) == Text::npos && to.back() != '.' &&
+                 to.back() != ' ' && name.find_first_of("\\/:") == Text::npos;
+    return plain ? false : moves(fs, from, to);
+}
+
 struct Tally {
     int files = 0, ok = 0, failed = 0;
     void count(RenameOutcome outcome) {
@@ -43,11 +53,12 @@ public:
     void listed(const Text& folder, const std::vector<DirectoryEntry>& entries) override {
         predictor_.folder_read(folder, entries);
     }
-    void found(const Text& path, const DirectoryEntry&) override {
+    void found(const Text& path, const DirectoryEntry& entry) override {
         FileReport report;
         report.old_path = path;
         report.new_path = compute_new_path(path, request_.rule, request_.tag, request_.filter);
-        RenamePredictor::Prediction prediction = predictor_.predict(path, report.new_path);
+        RenamePredictor::Prediction prediction = predictor_.predict(
+            path.substr(0, path.size() - entry.name.size()), entry, report.new_path);
         report.outcome = prediction.outcome;
         report.moves = prediction.moves;
         tally.count(report.outcome);
@@ -87,18 +98,25 @@ public:
     Text tag() override { return request_.tag; }
     Text filter() override { return request_.filter; }
     bool before_rename(int k, const Text& from, const Text& to) override {
-        // Also false when the last outcome could not be written.
-        journal_ok = journal_ok && journal_.write(intent_line(
-                                       k, from, to, files_[static_cast<std::size_t>(k)].second));
+        // The last file's outcome goes with this file's intent, in one write:
+        // each rename is still preceded by its intent, and a run killed in
+        // between leaves that intent as the last one without an outcome,
+        // which the undo handles.
+        std::string entries = std::move(pending_outcome_);
+        entries += intent_line(k, from, to, files_[static_cast<std::size_t>(k)].second);
+        journal_ok = journal_.write(entries);
+        pending_outcome_.clear();
         return journal_ok;
     }
     void after_rename(int k, const Text& from, const Text& to, RenameOutcome outcome) override {
-        // The run stops before the next rename when this cannot be written.
-        journal_ok = journal_.write(outcome_line(k, outcome));
+        pending_outcome_ = outcome_line(k, outcome);
         tally.count(outcome);
-        reporter_.file({from, to, outcome, moves(fs_, from, to)});
+        reporter_.file({from, to, outcome,
+                        moves(fs_, from, files_[static_cast<std::size_t>(k)].second.name, to)});
         reporter_.progress(k + 1, static_cast<int>(files_.size()));
     }
+    // The last outcome, once the run is over.
+    bool finish() { return pending_outcome_.empty() || journal_.write(pending_outcome_); }
 
     Tally tally;
     bool journal_ok = true;
@@ -109,14 +127,18 @@ private:
     const std::vector<std::pair<Text, DirectoryEntry>>& files_;
     JournalWriter& journal_;
     Reporter& reporter_;
+    std::string pending_outcome_;
 };
 
 // What stands at each path, as the disk says, after the renames this undo
 // has made or, in a preview, would have made.
 class UndoView {
 public:
-    explicit UndoView(FileSystem& fs) : fs_(fs) {}
+    // A view for an undo that renames needs no memory of its own: the disk
+    // is the truth.
+    UndoView(FileSystem& fs, bool simulated) : fs_(fs), simulated_(simulated) {}
     std::optional<PathInfo> info(const Text& path) {
+        if (!simulated_) return fs_.info(path);
         std::optional<PathKey> key = fs_.key_of(path);
         if (key) {
             auto moved = moved_.find(key->full);
@@ -125,6 +147,7 @@ public:
         return fs_.info(path);
     }
     void moved(const Text& from, const Text& to, const PathInfo& info) {
+        if (!simulated_) return;
         std::optional<PathKey> from_key = fs_.key_of(from), to_key = fs_.key_of(to);
         if (from_key) moved_[from_key->full] = std::nullopt;
         if (to_key) moved_[to_key->full] = info;
@@ -132,6 +155,7 @@ public:
 
 private:
     FileSystem& fs_;
+    bool simulated_;
     std::map<std::string, std::optional<PathInfo>> moved_;
 };
 
@@ -170,6 +194,7 @@ int apply_renames(FileSystem& fs, const RenameRequest& request,
     if (!journal.write(journal_header()) || !journal.flush()) return kCannotGoOn;
     JournalledRun run(fs, request, files, journal, reporter);
     run_renames(fs, request.rule, static_cast<int>(files.size()), run);
+    run.journal_ok = run.journal_ok && run.finish();
     bool flushed = journal.flush();
     reporter.summary(run.tally.files, run.tally.ok, run.tally.failed, true);
     if (!run.journal_ok || !flushed) return kCannotGoOn;
@@ -177,7 +202,7 @@ int apply_renames(FileSystem& fs, const RenameRequest& request,
 }
 
 int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Reporter& reporter) {
-    UndoView view(fs);
+    UndoView view(fs, !apply);
     Tally tally;
     const std::vector<JournalEntry>& entries = journal.entries;
     for (std::size_t i = entries.size(); i-- > 0;) {
@@ -197,9 +222,13 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
             reporter.file(report);
             continue;
         }
-        std::optional<PathInfo> at_new = view.info(now), at_old = view.info(entry.old_path);
-        bool back_already = at_old && same_file(*at_old, entry);
-        if (at_old && (!at_new || (back_already && !same_file(*at_new, entry)))) {
+        std::optional<PathInfo> at_new = view.info(now), at_old;
+        if (apply && at_new && same_file(*at_new, entry)) {
+            // The rename itself refuses a taken old path: one look less at
+            // the disk for every file.
+            report.outcome = fs.rename(now, entry.old_path);
+        } else if ((at_old = view.info(entry.old_path)) &&
+                   (!at_new || (same_file(*at_old, entry) && !same_file(*at_new, entry)))) {
             // The rename never happened, or was undone already: the new path
             // is free or holds another file (the one a chain of renames
             // freed it for).
@@ -209,10 +238,14 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
         } else if (!at_new || !same_file(*at_new, entry)) {
             // Nothing, or another file, stands where the renamed one went.
             report.outcome = RenameOutcome::gone;
-        } else if (apply) {
-            report.outcome = fs.rename(now, entry.old_path);
         } else {
             report.outcome = fs.check_names(now, entry.old_path);
+            std::optional<PathKey> old_place = fs.key_of(entry.old_path);
+            std::optional<PathInfo> folder =
+                old_place ? view.info(old_place->folder_path) : std::nullopt;
+            if (report.outcome == RenameOutcome::renamed && (!folder || !folder->is_folder)) {
+                report.outcome = RenameOutcome::no_folder;
+            }
         }
         if (report.outcome == RenameOutcome::renamed && at_new && !at_old) {
             view.moved(now, entry.old_path, *at_new);

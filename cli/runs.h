@@ -69,8 +69,9 @@ std::vector<std::pair<Text, DirectoryEntry>> list_files(FileSystem& fs,
                                                         const RenameRequest& request);
 
 // Renames the listed files as a click on 替换 does, writing the journal ahead
-// of each rename. A journal write that fails stops the run before the next
-// rename (kCannotGoOn).
+// of each rename: one write before each rename holds the last file's outcome
+// and this file's intent. A journal write that fails stops the run before
+// the next rename (kCannotGoOn).
 int apply_renames(FileSystem& fs, const RenameRequest& request,
                   const std::vector<std::pair<Text, DirectoryEntry>>& files, JournalWriter& journal,
                   Reporter& reporter);

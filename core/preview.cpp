@@ -12,9 +12,7 @@ void RenamePredictor::folder_read(const Text& folder, const std::vector<Director
         // would match nothing, and the real one is never renamed. The walk's
         // folder text ends in its backslash.
         if (!entry.exact) continue;
-        if (std::optional<PathKey> name = fs_.key_of(join(folder, entry.name))) {
-            names->insert(name->name);
-        }
+        names->insert(fs_.name_key(entry.name));
     }
 }
 
@@ -29,11 +27,53 @@ RenamePredictor::Names& RenamePredictor::folder(const PathKey& key) {
     names.emplace();
     do {
         if (entry.name == "." || entry.name == ".." || !entry.exact) continue;
-        if (std::optional<PathKey> name = fs_.key_of(join(key.folder_path, entry.name))) {
-            names->insert(name->name);
-        }
+        names->insert(fs_.name_key(entry.name));
     } while (search->next(entry));
     return names;
+}
+
+namespace {
+
+// A name that lands in the folder it is joined to, exactly as written: no
+// separator (not even a second byte 0x5C), not "." or "..", no trailing dot
+// or space that resolving would strip.
+bool plain_name(const Text& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find_first_of("\\/:") != Text::npos) return false;
+    return name.back() != '.' && name.back() != ' ';
+}
+
+}  // namespace
+
+RenamePredictor::Prediction RenamePredictor::predict(const Text& folder,
+                                                     const DirectoryEntry& entry, const Text& to) {
+    // Most new paths differ from the old one in the name alone: then both
+    // keys are the folder's (known once per folder) and the names' own.
+    if (folder != walk_folder_) {
+        walk_folder_ = folder;
+        Text probe = join(folder, "x");
+        std::optional<PathKey> key = fs_.key_of(probe);
+        walk_folder_plain_ = key && key->resolved == probe;
+        if (key) walk_folder_key_ = *key;
+        walk_folder_names_ = nullptr;
+    }
+    bool same_folder = to.size() > folder.size() && to.compare(0, folder.size(), folder) == 0;
+    Text new_name = same_folder ? to.substr(folder.size()) : Text();
+    if (!walk_folder_plain_ || !same_folder || !plain_name(new_name) || !plain_name(entry.name)) {
+        return predict(join(folder, entry.name), to);
+    }
+    RenameOutcome names = entry.exact ? fs_.check_new_path(to) : RenameOutcome::not_exact;
+    if (names != RenameOutcome::renamed) return {names, false};
+    // Entries of an unordered_map stay where they are.
+    if (!walk_folder_names_) walk_folder_names_ = &this->folder(walk_folder_key_);
+    Names& names_there = *walk_folder_names_;
+    std::string old_name = fs_.name_key(entry.name), new_name_key = fs_.name_key(new_name);
+    if (!names_there || !names_there->count(old_name)) return {RenameOutcome::gone, false};
+    if (new_name_key == old_name) return {RenameOutcome::renamed, false};  // the same file
+    if (names_there->count(new_name_key)) return {RenameOutcome::exists, false};
+    names_there->erase(old_name);
+    names_there->insert(std::move(new_name_key));
+    return {RenameOutcome::renamed, false};
 }
 
 RenamePredictor::Prediction RenamePredictor::predict(const Text& from, const Text& to) {

@@ -28,6 +28,9 @@ public:
     // What renaming from to to would do, in the order of the run; a rename
     // predicted to succeed is taken into account from then on.
     Prediction predict(const Text& from, const Text& to);
+    // The same for a file the walk found in folder (a folder text that ends
+    // in its backslash, as the walk gives it).
+    Prediction predict(const Text& folder, const DirectoryEntry& entry, const Text& to);
 
 private:
     // The names (keys) a folder holds, or nothing when it does not exist.
@@ -36,6 +39,12 @@ private:
 
     FileSystem& fs_;
     std::unordered_map<std::string, Names> folders_;
+    // The folder text the walk gave last: whether names joined to it need no
+    // resolving, and the key of the folder they land in.
+    Text walk_folder_;
+    bool walk_folder_plain_ = false;
+    PathKey walk_folder_key_;
+    Names* walk_folder_names_ = nullptr;  // its names, once looked up
 };
 
 }  // namespace velmora

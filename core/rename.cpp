@@ -40,6 +40,7 @@ Text compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& 
         anchor = right_part(path, length(path) - p);
     }
     Text intermediate = replace_all(path, anchor, join(tag, anchor));
+    if (filter.empty()) return intermediate;  // removes nothing (and copies nothing)
     return replace_all(intermediate, filter, Text());
 }
 

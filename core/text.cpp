@@ -42,20 +42,23 @@ Text replace_all(const Text& text, const Text& sought, const Text& replacement) 
     if (text.empty() || sought.empty()) return text;
     Text result;
     result.reserve(text.size());
+    // Bytes are copied in runs: from copied up to i nothing matched.
+    std::size_t copied = 0;
     std::size_t i = 0;
+    const char first = sought[0];
     while (i < text.size() && text.size() - i >= sought.size()) {
-        if (matches_at(text, i, sought)) {
+        if (text[i] == first && matches_at(text, i, sought)) {
+            result.append(text, copied, i - copied);
             result += replacement;
             i += sought.size();
+            copied = i;
             continue;
         }
         // A lead byte that ends the text has no second byte; it is copied as
-        // it stands (append clamps to the bytes that exist).
-        std::size_t size = character_size(text, i);
-        result.append(text, i, size);
-        i += size;
+        // it stands (the run ends at the text's end).
+        i += character_size(text, i);
     }
-    if (i < text.size()) result.append(text, i, Text::npos);
+    result.append(text, copied, Text::npos);
     return result;
 }
 

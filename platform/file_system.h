@@ -82,6 +82,8 @@ public:
     // What rename refuses by the texts alone, before asking the system
     // (renamed: nothing to object to).
     virtual RenameOutcome check_names(const std::string& from, const std::string& to) = 0;
+    // The part of check_names that looks at the new path alone.
+    virtual RenameOutcome check_new_path(const std::string& to) = 0;
     // Renames or moves a file. Never replaces an existing file, never moves a
     // folder; anything but renamed means nothing changed.
     virtual RenameOutcome rename(const std::string& from, const std::string& to) = 0;
@@ -89,6 +91,9 @@ public:
     virtual std::optional<FolderId> folder_id(const std::string& folder) = 0;
     // The key of a path, or nothing for a path the system cannot name.
     virtual std::optional<PathKey> key_of(const std::string& path) = 0;
+    // The key of a bare name, as PathKey::name has it for a path ending in
+    // it (a name ending in a dot or a space has none).
+    virtual std::string name_key(const std::string& name) = 0;
     // What is at a path now, or nothing.
     virtual std::optional<PathInfo> info(const std::string& path) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -28,9 +29,25 @@ bool ends_in_dot_or_space(const std::string& name) {
     return !name.empty() && (name.back() == '.' || name.back() == ' ');
 }
 
+namespace {
+
+// Every ANSI code page holds the 128 ASCII characters at their own values:
+// such text converts exactly without asking the system.
+bool is_ascii(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool widen_exactly(const std::string& ansi, std::wstring& wide) {
     wide.clear();
-    if (ansi.empty()) return true;
+    if (is_ascii(ansi)) {
+        wide.assign(ansi.begin(), ansi.end());
+        return true;
+    }
     int size = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(),
                                    static_cast<int>(ansi.size()), nullptr, 0);
     if (size <= 0) return false;
@@ -45,7 +62,10 @@ bool widen_exactly(const std::string& ansi, std::wstring& wide) {
 
 bool narrow_exactly(const wchar_t* wide, std::size_t count, std::string& ansi) {
     ansi.clear();
-    if (count == 0) return true;
+    if (std::all_of(wide, wide + count, [](wchar_t c) { return c < 0x80; })) {
+        ansi.assign(wide, wide + count);
+        return true;
+    }
     int length = static_cast<int>(count);
     BOOL used_default = FALSE;
     int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr,

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 #include <vector>
@@ -32,12 +33,14 @@ DirectoryEntry entry_of(const WIN32_FIND_DATAW& data) {
 }
 
 // Characters no Windows file name holds; a colon only after a drive letter.
-bool names_invalid_characters(const std::wstring& path) {
+// (On the UTF-16 path, or on the bytes of an ASCII one.)
+template <typename Path>
+bool names_invalid_characters(const Path& path) {
     for (std::size_t i = 0; i < path.size(); ++i) {
-        wchar_t c = path[i];
-        if (c < 32 || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?' || c == L'*')
+        auto c = static_cast<std::uint32_t>(path[i]);
+        if (c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
             return true;
-        if (c == L':' && i != 1) return true;
+        if (c == ':' && i != 1) return true;
     }
     return false;
 }
@@ -84,8 +87,17 @@ std::wstring resolve(const std::wstring& path) {
     return full;
 }
 
+// A key's bytes for upper-cased UTF-16: ASCII as its own bytes (short keys
+// stay inside the string, which matters at a million names), anything else
+// as a NUL, which no name holds, followed by the UTF-16 units.
 std::string bytes_of(const std::wstring& wide, std::size_t from, std::size_t count) {
-    return std::string(reinterpret_cast<const char*>(wide.data() + from), count * sizeof(wchar_t));
+    const wchar_t* begin = wide.data() + from;
+    if (std::all_of(begin, begin + count, [](wchar_t c) { return c < 0x80; })) {
+        return std::string(begin, begin + count);
+    }
+    std::string key(1, '\0');
+    key.append(reinterpret_cast<const char*>(begin), count * sizeof(wchar_t));
+    return key;
 }
 
 class Win32Search : public DirectorySearch {
@@ -149,10 +161,19 @@ RenameOutcome Win32FileSystem::check_names(const std::string& from, const std::s
     std::string name = file_name_of(from);
     if (ends_in_dot_or_space(name) || name.find_first_of("?*") != std::string::npos)
         return RenameOutcome::not_exact;
+    return check_new_path(to);
+}
+
+RenameOutcome Win32FileSystem::check_new_path(const std::string& to) {
     // The text rules can cut a two-byte character, or leave a lead byte before
     // a byte the code page does not pair with it: such a path names nothing
     // for certain (what a system does with the bytes is its own table's
     // business).
+    if (std::all_of(to.begin(), to.end(), [](char c) { return c >= 0; })) {
+        // ASCII: one UTF-16 unit a byte.
+        if (to.size() > kMaxPathChars) return RenameOutcome::too_long;
+        return names_invalid_characters(to) ? RenameOutcome::failed : RenameOutcome::renamed;
+    }
     std::wstring wide;
     if (!widen_exactly(to, wide)) return RenameOutcome::not_exact;
     if (wide.size() > kMaxPathChars) return RenameOutcome::too_long;
@@ -198,32 +219,55 @@ std::optional<FolderId> Win32FileSystem::folder_id(const std::string& folder) {
 std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     std::wstring wide;
     if (!widen_exactly(path, wide)) return std::nullopt;
-    std::wstring full = resolve(wide);
+    bool resolved = already_resolved(wide);
+    std::wstring full = resolved ? std::move(wide) : resolve(wide);
     if (full.empty()) return std::nullopt;
     // "D:\d\" is the folder "D:\d"; a root keeps its backslash.
     std::size_t root = full.size() >= 3 && full[1] == L':' ? 3 : 1;
     while (full.size() > root && full.back() == L'\\') full.pop_back();
     std::size_t slash = full.rfind(L'\\');
+    bool has_name = slash != std::wstring::npos && full.size() > root;
+    std::size_t folder_end = !has_name ? full.size() : slash < root ? root : slash;
     PathKey key;
-    if (!narrow_exactly(full, key.resolved)) return std::nullopt;
-    if (slash != std::wstring::npos && full.size() > root) {
-        std::size_t folder_end = slash < root ? root : slash;
-        if (!narrow_exactly(full.data(), folder_end, key.folder_path)) return std::nullopt;
-        if (folder_end > root || full[folder_end - 1] != L'\\') key.folder_path += '\\';
+    // The texts in the code page: for a path that needed no resolving, parts
+    // of the path itself, which was exact.
+    if (resolved) {
+        std::size_t ansi_end = path.size();
+        while (ansi_end > root && path[ansi_end - 1] == '\\') --ansi_end;
+        key.resolved = path.substr(0, ansi_end);
+        std::size_t separator = last_separator(key.resolved, "\\");
+        key.folder_path = has_name ? key.resolved.substr(0, separator + 1) : key.resolved;
+    } else if (!narrow_exactly(full, key.resolved) ||
+               !narrow_exactly(full.data(), folder_end, key.folder_path)) {
+        return std::nullopt;
+    }
+    // Ending in a separator that is one, not in the second byte of 乗.
+    if (key.folder_path.empty() ||
+        last_separator(key.folder_path, "\\") != key.folder_path.size() - 1) {
+        key.folder_path += '\\';
     }
     const auto& upper = upper_case();
     for (wchar_t& c : full) c = upper[static_cast<std::uint16_t>(c)];
     key.full = bytes_of(full, 0, full.size());
-    if (slash == std::wstring::npos || full.size() <= root) {
-        // A root is its own folder and has no name.
-        key.folder = key.full;
-        narrow_exactly(full, key.folder_path);
+    key.folder = bytes_of(full, 0, folder_end);  // a root is its own folder
+    if (has_name) key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
+    return key;
+}
+
+std::string Win32FileSystem::name_key(const std::string& name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; })) {
+        // The same bytes bytes_of gives an ASCII name, without the detour.
+        std::string key = name;
+        for (char& c : key) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
         return key;
     }
-    std::size_t folder_end = slash < root ? root : slash;
-    key.folder = bytes_of(full, 0, folder_end);
-    key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
-    return key;
+    std::wstring wide;
+    if (!widen_exactly(name, wide)) return std::string();
+    const auto& upper = upper_case();
+    for (wchar_t& c : wide) c = upper[static_cast<std::uint16_t>(c)];
+    return bytes_of(wide, 0, wide.size());
 }
 
 std::optional<PathInfo> Win32FileSystem::info(const std::string& path) {

@@ -11,9 +11,11 @@ public:
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                  DirectoryEntry& first) override;
     RenameOutcome check_names(const std::string& from, const std::string& to) override;
+    RenameOutcome check_new_path(const std::string& to) override;
     RenameOutcome rename(const std::string& from, const std::string& to) override;
     std::optional<FolderId> folder_id(const std::string& folder) override;
     std::optional<PathKey> key_of(const std::string& path) override;
+    std::string name_key(const std::string& name) override;
     std::optional<PathInfo> info(const std::string& path) override;
 };
 

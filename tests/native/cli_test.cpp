@@ -180,16 +180,17 @@ TEST(JournalAndUndo, AnUndoTakesTheTreeBackAndASecondUndoChangesNothing) {
     for (const FileReport& report : again.files) EXPECT_TRUE(report.nothing_to_do);
 }
 
-TEST(JournalAndUndo, ARunCutOffAfterAnyEntryIsUndoneCompletely) {
-    // The run is cut off where the journal could not take an entry: before a
-    // rename, or after it with its outcome lost, as a killed process leaves
-    // a journal.
+TEST(JournalAndUndo, ARunCutOffAtAnyWriteIsUndoneCompletely) {
+    // The run is cut off where the journal could not take a write: write 0 is
+    // the header, write k+1 the outcome of file k-1 with the intent of file k
+    // (so file k is not renamed, and file k-1's outcome is lost, as a killed
+    // process leaves it), the last one the last outcome.
     MemoryFileSystem probe;
     fill(probe);
     RenameRequest request = request_for("D:\\");
-    int entries = 1 + 2 * static_cast<int>(list_files(probe, request).size());
-    for (int cut = 1; cut < entries; ++cut) {
-        SCOPED_TRACE("journal cut at entry " + std::to_string(cut));
+    int files = static_cast<int>(list_files(probe, request).size());
+    for (int cut = 1; cut <= files + 1; ++cut) {
+        SCOPED_TRACE("journal write " + std::to_string(cut) + " refused");
         MemoryFileSystem fs;
         fill(fs);
         const Paths before = files_of(fs);
@@ -197,7 +198,7 @@ TEST(JournalAndUndo, ARunCutOffAfterAnyEntryIsUndoneCompletely) {
         journal.refuse_at = cut;
         Recorder run, undone;
         EXPECT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run), kCannotGoOn);
-        EXPECT_EQ(static_cast<int>(fs.renames.size()), cut / 2)
+        EXPECT_EQ(static_cast<int>(fs.renames.size()), cut - 1)
             << "a rename after the failed write";
         undo_journal(fs, read_journal(journal.bytes), true, undone);
         EXPECT_EQ(files_of(fs), before);

@@ -207,6 +207,10 @@ RenameOutcome MemoryFileSystem::check_names(const std::string& from, const std::
     if (name.empty() || name.back() == '.' || name.back() == ' ' ||
         name.find_first_of("?*") != std::string::npos)
         return RenameOutcome::not_exact;
+    return check_new_path(to);
+}
+
+RenameOutcome MemoryFileSystem::check_new_path(const std::string& to) {
     if (to.size() > 259) return RenameOutcome::too_long;
     if (to.find_first_of("<>\"|?*") != std::string::npos) return RenameOutcome::failed;
     return RenameOutcome::renamed;
@@ -253,6 +257,10 @@ std::optional<PathKey> MemoryFileSystem::key_of(const std::string& path) {
     key.folder_path = joined(parts, parts.size() - 1) + "\\";
     key.resolved = joined(parts, parts.size());
     return key;
+}
+
+std::string MemoryFileSystem::name_key(const std::string& name) {
+    return upper(name);
 }
 
 std::optional<PathInfo> MemoryFileSystem::info(const std::string& path) {

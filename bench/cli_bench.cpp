@@ -1,0 +1,181 @@
+// Scale figures for velmora-cli's work, timed inside the process (Wine's
+// start-up would swamp a small margin), each against the bare Win32 loop
+// doing the same file-system work in the same run. It prints figures; it
+// passes no verdict.
+//
+//   cli_bench preview ROOT [ROUNDS]       bare FindFirstFileA walk vs a preview
+//   cli_bench run TREE_A TREE_B JOURNAL   bare MoveFileA loop on A vs --apply on
+//                                         B with its journal, then its undo
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+#include "cli/journal_file.h"
+#include "cli/runs.h"
+#include "platform/win32/win32_file_system.h"
+
+namespace velmora::cli {
+namespace {
+
+double seconds() {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void bare_walk(const std::string& folder, std::vector<std::string>& files) {
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            files.push_back(folder + "\\" + data.cFileName);
+        } else if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) {
+            bare_walk(folder + "\\" + data.cFileName, files);
+        }
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+}
+
+void print_memory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    std::printf("peak working set: %.1f MiB, peak private bytes: %.1f MiB\n",
+                static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
+                static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
+}
+
+// The JSON lines go where a script's redirection would send them, nowhere.
+struct Discarded {
+    Discarded() : saved(GetStdHandle(STD_OUTPUT_HANDLE)) {
+        nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
+        SetStdHandle(STD_OUTPUT_HANDLE, nul);
+    }
+    ~Discarded() {
+        SetStdHandle(STD_OUTPUT_HANDLE, saved);
+        CloseHandle(nul);
+    }
+    HANDLE saved, nul;
+};
+
+RenameRequest request_for(const std::string& root) {
+    RenameRequest request;
+    request.folder = root;
+    request.subfolders = true;
+    request.tag = "TAG";
+    return request;
+}
+
+int bench_preview(const std::string& root, int rounds) {
+    Win32FileSystem fs;
+    std::vector<double> walk_times, preview_times;
+    std::size_t walked = 0;
+    int predicted = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::string> files;
+        double start = seconds();
+        bare_walk(root, files);
+        walk_times.push_back(seconds() - start);
+        walked = files.size();
+
+        Discarded discarded;
+        Stream out(STD_OUTPUT_HANDLE);
+        struct Counting : JsonReporter {
+            using JsonReporter::JsonReporter;
+            void file(const FileReport& report) override {
+                ++files;
+                JsonReporter::file(report);
+            }
+            int files = 0;
+        } reporter(out);
+        start = seconds();
+        preview_renames(fs, request_for(root), reporter);
+        out.flush();
+        preview_times.push_back(seconds() - start);
+        predicted = reporter.files;
+    }
+    std::sort(walk_times.begin(), walk_times.end());
+    std::sort(preview_times.begin(), preview_times.end());
+    double walk = walk_times[walk_times.size() / 2],
+           preview = preview_times[preview_times.size() / 2];
+    std::printf("files: walked %zu, predicted %d\n", walked, predicted);
+    std::printf("bare walk: median %.3f s, best %.3f s (%d rounds)\n", walk, walk_times.front(),
+                rounds);
+    std::printf("preview, JSON lines written: median %.3f s, best %.3f s\n", preview,
+                preview_times.front());
+    std::printf("ratio preview / walk (medians): %.2f\n", preview / walk);
+    print_memory();
+    return predicted == static_cast<int>(walked) ? 0 : 1;
+}
+
+int bench_run(const std::string& tree_a, const std::string& tree_b,
+              const std::string& journal_path) {
+    std::vector<std::string> files;
+    bare_walk(tree_a, files);
+    double start = seconds();
+    int moved = 0;
+    for (const std::string& path : files) {
+        std::string target = path.substr(0, path.size() - 4) + "TAG.txt";
+        moved += MoveFileA(path.c_str(), target.c_str()) ? 1 : 0;
+    }
+    double bare = seconds() - start;
+
+    Win32FileSystem fs;
+    RenameRequest request = request_for(tree_b);
+    auto listed = list_files(fs, request);
+    std::wstring wide_journal(journal_path.begin(), journal_path.end());
+    Discarded discarded;
+    Stream out(STD_OUTPUT_HANDLE);
+    JsonReporter reporter(out);
+    start = seconds();
+    int status;
+    {
+        auto journal = JournalFile::create(wide_journal);
+        if (!journal) {
+            std::fprintf(stderr, "cannot make the journal\n");
+            return 2;
+        }
+        status = apply_renames(fs, request, listed, *journal, reporter);
+    }
+    out.flush();
+    double run = seconds() - start;
+
+    start = seconds();
+    std::string bytes;
+    read_whole_file(wide_journal, bytes);
+    int undo_status = undo_journal(fs, read_journal(bytes), true, reporter);
+    out.flush();
+    double undo = seconds() - start;
+
+    std::printf("files: %zu; bare loop renamed %d; run listed %zu (status %d, undo status %d)\n",
+                files.size(), moved, listed.size(), status, undo_status);
+    std::printf("bare MoveFileA loop: %.3f s\n", bare);
+    std::printf("--apply with its journal: %.3f s, ratio %.3f\n", run, run / bare);
+    std::printf("undo --apply: %.3f s, ratio %.3f\n", undo, undo / bare);
+    print_memory();
+    return status == kAllDone && undo_status == kAllDone ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace velmora::cli
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "preview") == 0) {
+        return velmora::cli::bench_preview(argv[2], argc >= 4 ? std::atoi(argv[3]) : 3);
+    }
+    if (argc >= 5 && std::strcmp(argv[1], "run") == 0) {
+        return velmora::cli::bench_run(argv[2], argv[3], argv[4]);
+    }
+    std::fprintf(stderr, "usage: cli_bench preview ROOT [ROUNDS] | run TREE_A TREE_B JOURNAL\n");
+    return 2;
+}
