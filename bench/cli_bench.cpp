@@ -81,11 +81,13 @@ int bench_preview(const std::string& root, int rounds) {
     std::vector<double> walk_times, preview_times;
     std::size_t walked = 0;
     int predicted = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // Round 0 is not counted: Wine's own services are still starting beside
+    // it, and the tree's folders are not yet in the system's cache.
+    for (int round = 0; round <= rounds; ++round) {
         std::vector<std::string> files;
         double start = seconds();
         bare_walk(root, files);
-        walk_times.push_back(seconds() - start);
+        if (round > 0) walk_times.push_back(seconds() - start);
         walked = files.size();
 
         Discarded discarded;
@@ -101,7 +103,7 @@ int bench_preview(const std::string& root, int rounds) {
         start = seconds();
         preview_renames(fs, request_for(root), reporter);
         out.flush();
-        preview_times.push_back(seconds() - start);
+        if (round > 0) preview_times.push_back(seconds() - start);
         predicted = reporter.files;
     }
     std::sort(walk_times.begin(), walk_times.end());
@@ -122,6 +124,7 @@ int bench_run(const std::string& tree_a, const std::string& tree_b,
               const std::string& journal_path) {
     std::vector<std::string> files;
     bare_walk(tree_a, files);
+    Sleep(3000);  // Wine's own services start beside the first seconds of a process
     double start = seconds();
     int moved = 0;
     for (const std::string& path : files) {

@@ -41,27 +41,8 @@ void append_escaped(std::string& json, const std::string& utf8) {
     }
 }
 
-// "key": value for a path, with key_hex beside it when the path is not a
-// valid text of the code page.
-void append_path(std::string& json, const char* key, const Text& path) {
-    json += '"';
-    json += key;
-    json += "\":";
-    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= 0; })) {
-        // ASCII is the same in the code page and in UTF-8.
-        json += '"';
-        append_escaped(json, path);
-        json += '"';
-        return;
-    }
-    bool valid = true;
-    json += json_string(path, valid);
-    if (valid) return;
-    json += ",\"";
-    json += key;
-    json += "_hex\":\"";
-    json += hex(path);
-    json += '"';
+bool is_ascii(const Text& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
 }
 
 const char* reason_text(RenameOutcome outcome) {
@@ -139,7 +120,7 @@ void Stream::flush() {
 
 std::string json_string(const Text& ansi, bool& valid) {
     valid = true;
-    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return c >= 0; })) {
+    if (is_ascii(ansi)) {
         // ASCII is the same in the code page and in UTF-8.
         std::string json = "\"";
         append_escaped(json, ansi);
@@ -179,10 +160,40 @@ void JsonReporter::journal(const std::wstring& path) {
     out_.write_utf8(line + "}\n");
 }
 
+void JsonReporter::append_path(const char* key, const Text& path) {
+    std::string& json = line_;
+    json += '"';
+    json += key;
+    json += "\":\"";
+    if (is_ascii(path)) {
+        // ASCII is the same in the code page and in UTF-8.
+        std::size_t name = path.rfind('\\') + 1;  // 0 without a backslash
+        if (path.compare(0, name, folder_) != 0 || name != folder_.size()) {
+            folder_.assign(path, 0, name);
+            folder_json_.clear();
+            append_escaped(folder_json_, folder_);
+        }
+        json += folder_json_;
+        append_escaped(json, path.substr(name));
+        json += '"';
+        return;
+    }
+    json.pop_back();  // json_string brings its own quotes
+    bool valid = true;
+    json += json_string(path, valid);
+    if (valid) return;
+    json += ",\"";
+    json += key;
+    json += "_hex\":\"";
+    json += hex(path);
+    json += '"';
+}
+
 void JsonReporter::listed(const Text& path) {
-    std::string line = "{";
-    append_path(line, "path", path);
-    out_.write_utf8(line + "}\n");
+    line_.assign(1, '{');
+    append_path("path", path);
+    line_ += "}\n";
+    out_.write_utf8(line_);
 }
 
 void JsonReporter::file(const FileReport& report) {
@@ -190,9 +201,9 @@ void JsonReporter::file(const FileReport& report) {
     // One buffer for every line: a run writes a line a file.
     std::string& line = line_;
     line.assign(1, '{');
-    append_path(line, "old", report.old_path);
+    append_path("old", report.old_path);
     line += ',';
-    append_path(line, "new", report.new_path);
+    append_path("new", report.new_path);
     line += ok ? ",\"ok\":true" : ",\"ok\":false";
     line += report.moves ? ",\"moves\":true" : ",\"moves\":false";
     line += ",\"reason\":";

@@ -51,8 +51,15 @@ public:
     void summary(int files, int ok, int failed, bool applied) override;
 
 private:
+    // "key": value for a path, with key_hex beside it when the path is not a
+    // valid text of the code page.
+    void append_path(const char* key, const Text& path);
+
     Stream& out_;
     std::string line_;
+    // The folder part of the last ASCII path and its JSON form: a run's
+    // paths come folder by folder.
+    std::string folder_, folder_json_;
 };
 
 // A table a person can read, in Chinese; progress on the error stream when it

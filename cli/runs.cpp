@@ -57,8 +57,8 @@ public:
         FileReport report;
         report.old_path = path;
         report.new_path = compute_new_path(path, request_.rule, request_.tag, request_.filter);
-        RenamePredictor::Prediction prediction = predictor_.predict(
-            path.substr(0, path.size() - entry.name.size()), entry, report.new_path);
+        std::string_view folder(path.data(), path.size() - entry.name.size());
+        RenamePredictor::Prediction prediction = predictor_.predict(folder, entry, report.new_path);
         report.outcome = prediction.outcome;
         report.moves = prediction.moves;
         tally.count(report.outcome);

@@ -7,6 +7,7 @@ void RenamePredictor::folder_read(const Text& folder, const std::vector<Director
     if (!key || folders_.count(key->full)) return;
     Names& names = folders_[key->full];
     names.emplace();
+    names->reserve(entries.size());
     for (const DirectoryEntry& entry : entries) {
         // A name that is not exact is not the entry's real name: its key
         // would match nothing, and the real one is never renamed. The walk's
@@ -37,42 +38,48 @@ namespace {
 // A name that lands in the folder it is joined to, exactly as written: no
 // separator (not even a second byte 0x5C), not "." or "..", no trailing dot
 // or space that resolving would strip.
-bool plain_name(const Text& name) {
+bool plain_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    if (name.find_first_of("\\/:") != Text::npos) return false;
+    if (name.find_first_of("\\/:") != std::string_view::npos) return false;
     return name.back() != '.' && name.back() != ' ';
 }
 
 }  // namespace
 
-RenamePredictor::Prediction RenamePredictor::predict(const Text& folder,
+RenamePredictor::Prediction RenamePredictor::predict(std::string_view folder,
                                                      const DirectoryEntry& entry, const Text& to) {
     // Most new paths differ from the old one in the name alone: then both
     // keys are the folder's (known once per folder) and the names' own.
     if (folder != walk_folder_) {
         walk_folder_ = folder;
-        Text probe = join(folder, "x");
+        Text probe = join(walk_folder_, "x");
         std::optional<PathKey> key = fs_.key_of(probe);
         walk_folder_plain_ = key && key->resolved == probe;
         if (key) walk_folder_key_ = *key;
         walk_folder_names_ = nullptr;
     }
-    bool same_folder = to.size() > folder.size() && to.compare(0, folder.size(), folder) == 0;
-    Text new_name = same_folder ? to.substr(folder.size()) : Text();
+    std::string_view new_path(to);
+    bool same_folder =
+        new_path.size() > folder.size() && new_path.substr(0, folder.size()) == folder;
+    std::string_view new_name = same_folder ? new_path.substr(folder.size()) : std::string_view();
     if (!walk_folder_plain_ || !same_folder || !plain_name(new_name) || !plain_name(entry.name)) {
-        return predict(join(folder, entry.name), to);
+        return predict(join(walk_folder_, entry.name), to);
     }
     RenameOutcome names = entry.exact ? fs_.check_new_path(to) : RenameOutcome::not_exact;
     if (names != RenameOutcome::renamed) return {names, false};
     // Entries of an unordered_map stay where they are.
     if (!walk_folder_names_) walk_folder_names_ = &this->folder(walk_folder_key_);
     Names& names_there = *walk_folder_names_;
-    std::string old_name = fs_.name_key(entry.name), new_name_key = fs_.name_key(new_name);
-    if (!names_there || !names_there->count(old_name)) return {RenameOutcome::gone, false};
-    if (new_name_key == old_name) return {RenameOutcome::renamed, false};  // the same file
-    if (names_there->count(new_name_key)) return {RenameOutcome::exists, false};
-    names_there->erase(old_name);
-    names_there->insert(std::move(new_name_key));
+    if (!names_there) return {RenameOutcome::gone, false};
+    auto old_name = names_there->find(fs_.name_key(entry.name));
+    if (old_name == names_there->end()) return {RenameOutcome::gone, false};
+    std::string new_key = fs_.name_key(Text(new_name));
+    if (new_key == *old_name) return {RenameOutcome::renamed, false};  // the same file
+    if (names_there->count(new_key)) return {RenameOutcome::exists, false};
+    // The old name's node takes the new name: nothing freed, nothing made.
+    auto node = names_there->extract(old_name);
+    node.value() = std::move(new_key);
+    names_there->insert(std::move(node));
     return {RenameOutcome::renamed, false};
 }
 

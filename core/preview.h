@@ -4,6 +4,7 @@
 // folders as they will stand by then, after the run's own earlier renames.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     Prediction predict(const Text& from, const Text& to);
     // The same for a file the walk found in folder (a folder text that ends
     // in its backslash, as the walk gives it).
-    Prediction predict(const Text& folder, const DirectoryEntry& entry, const Text& to);
+    Prediction predict(std::string_view folder, const DirectoryEntry& entry, const Text& to);
 
 private:
     // The names (keys) a folder holds, or nothing when it does not exist.
