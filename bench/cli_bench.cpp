@@ -4,6 +4,7 @@
 // passes no verdict.
 //
 //   cli_bench preview ROOT [ROUNDS]       bare FindFirstFileA walk vs a preview
+//   cli_bench preview-memory ROOT         a preview alone, for its peak memory
 //   cli_bench run TREE_A TREE_B JOURNAL   bare MoveFileA loop on A vs --apply on
 //                                         B with its journal, then its undo
 #include <windows.h>
@@ -120,6 +121,21 @@ int bench_preview(const std::string& root, int rounds) {
     return predicted == static_cast<int>(walked) ? 0 : 1;
 }
 
+// The preview alone, for its memory: the bare walk's list of every path is
+// not there to share the peak.
+int bench_preview_memory(const std::string& root) {
+    Win32FileSystem fs;
+    Discarded discarded;
+    Stream out(STD_OUTPUT_HANDLE);
+    JsonReporter reporter(out);
+    double start = seconds();
+    preview_renames(fs, request_for(root), reporter);
+    out.flush();
+    std::printf("preview alone: %.3f s\n", seconds() - start);
+    print_memory();
+    return 0;
+}
+
 int bench_run(const std::string& tree_a, const std::string& tree_b,
               const std::string& journal_path) {
     std::vector<std::string> files;
@@ -175,6 +191,9 @@ int bench_run(const std::string& tree_a, const std::string& tree_b,
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "preview") == 0) {
         return velmora::cli::bench_preview(argv[2], argc >= 4 ? std::atoi(argv[3]) : 3);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "preview-memory") == 0) {
+        return velmora::cli::bench_preview_memory(argv[2]);
     }
     if (argc >= 5 && std::strcmp(argv[1], "run") == 0) {
         return velmora::cli::bench_run(argv[2], argv[3], argv[4]);

@@ -50,8 +50,9 @@ class Previewer : public FileCollector {
 public:
     Previewer(FileSystem& fs, const RenameRequest& request, Reporter& reporter)
         : predictor_(fs), request_(request), reporter_(reporter) {}
-    void listed(const Text& folder, const std::vector<DirectoryEntry>& entries) override {
-        predictor_.folder_read(folder, entries);
+    void listed(const Text& folder, const std::vector<DirectoryEntry>& files,
+                const std::vector<DirectoryEntry>& subfolders) override {
+        predictor_.folder_read(folder, files, subfolders);
     }
     void found(const Text& path, const DirectoryEntry& entry) override {
         FileReport report;

@@ -2,18 +2,20 @@
 
 namespace velmora {
 
-void RenamePredictor::folder_read(const Text& folder, const std::vector<DirectoryEntry>& entries) {
+void RenamePredictor::folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
+                                  const std::vector<DirectoryEntry>& subfolders) {
     std::optional<PathKey> key = fs_.key_of(folder);
     if (!key || folders_.count(key->full)) return;
     Names& names = folders_[key->full];
     names.emplace();
-    names->reserve(entries.size());
-    for (const DirectoryEntry& entry : entries) {
-        // A name that is not exact is not the entry's real name: its key
-        // would match nothing, and the real one is never renamed. The walk's
-        // folder text ends in its backslash.
-        if (!entry.exact) continue;
-        names->insert(fs_.name_key(entry.name));
+    names->reserve(files.size() + subfolders.size());
+    for (const auto* entries : {&files, &subfolders}) {
+        for (const DirectoryEntry& entry : *entries) {
+            // A name that is not exact is not the entry's real name: its key
+            // would match nothing, and the real one is never renamed.
+            if (!entry.exact || entry.name == "." || entry.name == "..") continue;
+            names->insert(fs_.name_key(entry.name));
+        }
     }
 }
 

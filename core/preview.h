@@ -20,7 +20,8 @@ public:
 
     // A folder the walk has read whole: its names need not be read again.
     // Ignored for a folder already known (it may hold predicted renames).
-    void folder_read(const Text& folder, const std::vector<DirectoryEntry>& entries);
+    void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
+                     const std::vector<DirectoryEntry>& subfolders);
 
     struct Prediction {
         RenameOutcome outcome;

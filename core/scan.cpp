@@ -83,14 +83,12 @@ void walk_level(Walk& walk, Text folder, const Text& pattern) {
     // one reading of the folder serves the folder pass too.
     bool shared_pass = equals(pattern, kAllFiles);
     if (shared_pass) {
-        std::vector<DirectoryEntry> all;
         auto any = [](const DirectoryEntry&) { return true; };
         for (Text name = next_entry(walk.fs, state, join(folder, pattern), any); !name.empty();
              name = next_entry(walk.fs, state, Text(), any)) {
-            if (!is_dots(state.entry)) all.push_back(state.entry);
             (state.entry.is_folder ? subfolders : files).push_back(std::move(state.entry));
         }
-        walk.collector.listed(folder, all);
+        walk.collector.listed(folder, files, subfolders);
     } else {
         for (Text name = find_entry(walk.fs, state, join(folder, pattern), EntryMode::files_only);
              !name.empty(); name = find_entry(walk.fs, state, Text(), EntryMode::files_only)) {

@@ -36,11 +36,12 @@ public:
     virtual ~FileCollector() = default;
     // A file that matches the pattern: its full path and its entry.
     virtual void found(const Text& path, const DirectoryEntry& entry) = 0;
-    // A folder read whole (with "*.*"): every entry it holds, "." and ".."
-    // left out, before the folder's files are reported.
-    virtual void listed(const Text& folder, const std::vector<DirectoryEntry>& entries) {
-        (void)folder;
-        (void)entries;
+    // A folder read whole (with "*.*"): every entry it holds, its files and
+    // its subfolders ("." and ".." among them), before its files are
+    // reported.
+    virtual void listed(const Text& folder, const std::vector<DirectoryEntry>& files,
+                        const std::vector<DirectoryEntry>& subfolders) {
+        (void)folder, (void)files, (void)subfolders;
     }
     // Asked when a folder's files are done: whether to enter its subfolders.
     virtual bool include_subfolders() = 0;
