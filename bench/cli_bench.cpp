@@ -9,14 +9,13 @@
 //                                         B with its journal, then its undo
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "cli/console.h"
 #include "cli/journal_file.h"
 #include "cli/runs.h"
@@ -25,35 +24,9 @@
 namespace velmora::cli {
 namespace {
 
-double seconds() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void bare_walk(const std::string& folder, std::vector<std::string>& files) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            files.push_back(folder + "\\" + data.cFileName);
-        } else if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) {
-            bare_walk(folder + "\\" + data.cFileName, files);
-        }
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-}
-
-void print_memory() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    std::printf("peak working set: %.1f MiB, peak private bytes: %.1f MiB\n",
-                static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
-                static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
-}
+using bench::bare_walk;
+using bench::print_memory;
+using bench::seconds;
 
 // The JSON lines go where a script's redirection would send them, nowhere.
 struct Discarded {
@@ -138,16 +111,11 @@ int bench_preview_memory(const std::string& root) {
 
 int bench_run(const std::string& tree_a, const std::string& tree_b,
               const std::string& journal_path) {
-    std::vector<std::string> files;
-    bare_walk(tree_a, files);
     Sleep(3000);  // Wine's own services start beside the first seconds of a process
-    double start = seconds();
+    std::size_t files = 0;
     int moved = 0;
-    for (const std::string& path : files) {
-        std::string target = path.substr(0, path.size() - 4) + "TAG.txt";
-        moved += MoveFileA(path.c_str(), target.c_str()) ? 1 : 0;
-    }
-    double bare = seconds() - start;
+    double bare = bench::bare_rename_loop(tree_a, files, moved);
+    double start;
 
     Win32FileSystem fs;
     RenameRequest request = request_for(tree_b);
@@ -177,7 +145,7 @@ int bench_run(const std::string& tree_a, const std::string& tree_b,
     double undo = seconds() - start;
 
     std::printf("files: %zu; bare loop renamed %d; run listed %zu (status %d, undo status %d)\n",
-                files.size(), moved, listed.size(), status, undo_status);
+                files, moved, listed.size(), status, undo_status);
     std::printf("bare MoveFileA loop: %.3f s\n", bare);
     std::printf("--apply with its journal: %.3f s, ratio %.3f\n", run, run / bare);
     std::printf("undo --apply: %.3f s, ratio %.3f\n", undo, undo / bare);

@@ -6,14 +6,13 @@
 //   scale_bench rename TREE_A TREE_B   bare MoveFileA loop on A vs a run on B
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "core/rename.h"
 #include "core/scan.h"
 #include "platform/win32/win32_file_system.h"
@@ -22,32 +21,13 @@
 namespace velmora {
 namespace {
 
-double seconds() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::bare_walk;
+using bench::print_memory;
+using bench::seconds;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// The plainest recursive listing of the same tree: what the scan must not be
-// much slower than.
-void bare_walk(const std::string& folder, std::vector<std::string>& files) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            files.push_back(folder + "\\" + data.cFileName);
-        } else if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) {
-            bare_walk(folder + "\\" + data.cFileName, files);
-        }
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
 }
 
 class NoEvents : public MainWindowEvents {
@@ -68,15 +48,6 @@ std::unique_ptr<MainWindow> shown_window(NoEvents& events) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     return window;
-}
-
-void print_memory() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    std::printf("peak working set: %.1f MiB, peak private bytes: %.1f MiB\n",
-                static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
-                static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
 }
 
 int bench_scan(const std::string& root, int rounds) {
@@ -114,17 +85,10 @@ int bench_scan(const std::string& root, int rounds) {
 }
 
 int bench_rename(const std::string& tree_a, const std::string& tree_b) {
-    // Bare loop: the same renames the suffix rule makes ("x.txt" to
-    // "xTAG.txt"), on a list read beforehand.
-    std::vector<std::string> files;
-    bare_walk(tree_a, files);
-    double start = seconds();
+    std::size_t files = 0;
     int moved = 0;
-    for (const std::string& path : files) {
-        std::string target = path.substr(0, path.size() - 4) + "TAG.txt";
-        moved += MoveFileA(path.c_str(), target.c_str()) ? 1 : 0;
-    }
-    double bare = seconds() - start;
+    double bare = bench::bare_rename_loop(tree_a, files, moved);
+    double start;
 
     NoEvents events;
     auto window = shown_window(events);
@@ -140,7 +104,7 @@ int bench_rename(const std::string& tree_a, const std::string& tree_b) {
     double run = seconds() - start;
     int left = controls.item_count();
 
-    std::printf("files: %zu; bare loop renamed %d; run renamed %d of %d\n", files.size(), moved,
+    std::printf("files: %zu; bare loop renamed %d; run renamed %d of %d\n", files, moved,
                 listed - left, listed);
     std::printf("bare MoveFileA loop: %.3f s\n", bare);
     std::printf("suffix rename of the visible list: %.3f s\n", run);

@@ -10,16 +10,6 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-std::string hex(const Text& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char byte : bytes) {
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out;
-}
-
 void append_escaped(std::string& json, const std::string& utf8) {
     for (unsigned char c : utf8) {
         switch (c) {
@@ -185,7 +175,7 @@ void JsonReporter::append_path(const char* key, const Text& path) {
     json += ",\"";
     json += key;
     json += "_hex\":\"";
-    json += hex(path);
+    json += hex_of(path);
     json += '"';
 }
 

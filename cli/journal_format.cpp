@@ -25,15 +25,10 @@ std::uint32_t crc32(const std::string& bytes) {
     return ~crc;
 }
 
-std::string hex(const Text& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2 + 1);
-    for (unsigned char byte : bytes) {
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
-    }
-    return out.empty() ? "-" : out;  // an empty path still leaves a field
+// A path's field: its bytes in hexadecimal; "-" for the empty path, which
+// still leaves a field.
+std::string hex_field(const Text& bytes) {
+    return bytes.empty() ? "-" : hex_of(bytes);
 }
 
 bool unhex(const std::string& field, Text& bytes) {
@@ -91,6 +86,17 @@ bool open_line(const std::string& line, std::vector<std::string>& fields) {
 
 }  // namespace
 
+std::string hex_of(const Text& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) {
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
 const char* reason_code(RenameOutcome outcome) {
     switch (outcome) {
         case RenameOutcome::renamed:
@@ -117,9 +123,9 @@ std::string journal_header() {
 
 std::string intent_line(int k, const Text& old_path, const Text& new_path,
                         const DirectoryEntry& identity) {
-    return sealed("I " + std::to_string(k) + " " + hex(old_path) + " " + hex(new_path) + " " +
-                  std::to_string(identity.size) + " " + std::to_string(identity.created) + " " +
-                  std::to_string(identity.written));
+    return sealed("I " + std::to_string(k) + " " + hex_field(old_path) + " " + hex_field(new_path) +
+                  " " + std::to_string(identity.size) + " " + std::to_string(identity.created) +
+                  " " + std::to_string(identity.written));
 }
 
 std::string outcome_line(int k, RenameOutcome outcome) {

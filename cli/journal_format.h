@@ -45,6 +45,9 @@ struct JournalContents {
 // Reads a journal's bytes up to its last whole, undamaged entry.
 JournalContents read_journal(const std::string& bytes);
 
+// Each byte as two lower-case hexadecimal digits.
+std::string hex_of(const Text& bytes);
+
 // The reason codes of the JSON output and of the journal.
 const char* reason_code(RenameOutcome outcome);
 

@@ -6,7 +6,10 @@ namespace velmora {
 namespace {
 
 // Bytes of the character that begins at position i: two for a lead byte
-// (0x80 and above, without consulting the code page's lead-byte table).
+// (0x80 and above, without consulting the code page's lead-byte table, so
+// that a new name never depends on the machine). Where a real path is parsed
+// as the system parses it, platform/win32/code_page.h walks by the code
+// page's own lead bytes instead.
 std::size_t character_size(const Text& text, std::size_t i) {
     return static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
 }

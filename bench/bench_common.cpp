@@ -1,0 +1,55 @@
+#include "bench/bench_common.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace velmora::bench {
+
+double seconds() {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void bare_walk(const std::string& folder, std::vector<std::string>& files) {
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            files.push_back(folder + "\\" + data.cFileName);
+        } else if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) {
+            bare_walk(folder + "\\" + data.cFileName, files);
+        }
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+}
+
+double bare_rename_loop(const std::string& tree, std::size_t& count, int& moved) {
+    std::vector<std::string> files;
+    bare_walk(tree, files);
+    count = files.size();
+    moved = 0;
+    double start = seconds();
+    for (const std::string& path : files) {
+        std::string target = path.substr(0, path.size() - 4) + "TAG.txt";
+        moved += MoveFileA(path.c_str(), target.c_str()) ? 1 : 0;
+    }
+    return seconds() - start;
+}
+
+void print_memory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    std::printf("peak working set: %.1f MiB, peak private bytes: %.1f MiB\n",
+                static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
+                static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
+}
+
+}  // namespace velmora::bench

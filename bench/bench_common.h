@@ -1,0 +1,24 @@
+#pragma once
+// What the benchmarks share: a clock, the bare walk they are measured
+// against, and the process's memory figures.
+#include <string>
+#include <vector>
+
+namespace velmora::bench {
+
+// Seconds from an arbitrary start, to the performance counter's precision.
+double seconds();
+
+// The plainest recursive listing of a tree (FindFirstFileA), collecting
+// every file's path: what a scan or a preview must not be much slower than.
+void bare_walk(const std::string& folder, std::vector<std::string>& files);
+
+// The bare rename loop: walks the tree, then renames every "x.txt" to
+// "xTAG.txt" with MoveFileA, as the suffix rule with the tag TAG does. Gives
+// the seconds the renames took; moved counts the ones that succeeded.
+double bare_rename_loop(const std::string& tree, std::size_t& files, int& moved);
+
+// Prints the peak working set and peak private bytes of this process.
+void print_memory();
+
+}  // namespace velmora::bench
