@@ -267,6 +267,23 @@ TEST_F(RealFolders, RunsLeaveExactlyTheFailuresInOrder) {
     }
 }
 
+TEST_F(RealFolders, ANewPathThatIsNoTextOfTheCodePageIsRefusedAndTheFileStaysListed) {
+    // "€丂 x.txt" is 80 81 40 20 78 .txt in code page 936. The text rules'
+    // fixed two-byte walk pairs 80 81, so the filter "@" takes the 40 that is
+    // the second byte of 丂 and leaves 81 20, which the code page has no
+    // character for: the rename is refused before the system is asked.
+    tree.file(L"\u20ac\u4e02 x.txt", "cut");
+    tree.file(L"ok@.txt", "ok");
+    const auto before = tree.all_contents();
+    list({tree.ansi(L"\u20ac\u4e02 x.txt"), tree.ansi(L"ok@.txt")});
+    controls.set_text(EditBox::编辑框2, "TAG");
+    controls.set_text(EditBox::编辑框5, "@");
+    batch_rename(controls, fs, Rule::suffix);
+    EXPECT_EQ(controls.items(), Paths{tree.ansi(L"\u20ac\u4e02 x.txt")});
+    EXPECT_EQ(tree.all_files(), (std::vector<std::wstring>{L"okTAG.txt", L"\u20ac\u4e02 x.txt"}));
+    EXPECT_EQ(tree.all_contents(), before);
+}
+
 TEST_F(RealFolders, AComputedPathInAnotherExistingFolderMovesTheFile) {
     // No full stop in the name: the anchor ".2\readme" spans the folder.
     tree.file(L"ver.2\\readme", "readme");

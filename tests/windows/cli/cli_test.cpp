@@ -231,6 +231,38 @@ TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
     EXPECT_EQ(tree.all_contents(), contents_before);
 }
 
+TEST(CliOnRealFolders, ADamagedJournalIsUndoneUpToItsLastWholeEntryWithAWarning) {
+    TempTree tree, journals;
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) tree.file(name, "x");
+    std::wstring journal = journals.root() + L"\\run.journal";
+    ASSERT_EQ(
+        run_cli({L"suffix", wide(tree.ansi()), L"--tag", L"T", L"--apply", L"--journal", journal})
+            .status,
+        0u);
+    // Cut inside the last file's intent: its rename is past the damage.
+    std::string bytes;
+    HANDLE file = CreateFileW(journal.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    std::size_t cut = bytes.rfind("\nI ") + 10;
+    SetFilePointer(file, static_cast<LONG>(cut), nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+
+    CliResult undone = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.err;
+    EXPECT_EQ(lines_of(undone.err).size(), 1u) << "one warning: " << undone.err;
+    // Two files back; the third, whose entries were lost, left alone.
+    std::vector<std::wstring> files = tree.all_files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::wstring& f) { return f.find(L"T.txt") != f.npos; }),
+              1);
+    EXPECT_EQ(files.size(), 3u);
+}
+
 TEST(CliOnRealFolders, BadUsageEndsWithStatusTwoAndRenamesNothing) {
     TempTree tree;
     tree.file(L"a.txt", "a");
