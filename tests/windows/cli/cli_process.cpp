@@ -58,9 +58,10 @@ HANDLE start(const std::vector<std::wstring>& arguments, const std::wstring& fol
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     std::wstring line = command_line(arguments);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+    // Detached: no console for it to wait for (its output goes to files).
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        ADD_FAILURE() << "cannot start velmora-cli.exe";
+        ADD_FAILURE() << "cannot start velmora-cli.exe: error " << GetLastError();
         return nullptr;
     }
     CloseHandle(process.hThread);
