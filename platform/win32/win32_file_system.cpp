@@ -224,7 +224,8 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     if (full.empty()) return std::nullopt;
     // "D:\d\" is the folder "D:\d"; a root keeps its backslash.
     std::size_t root = full.size() >= 3 && full[1] == L':' ? 3 : 1;
-    while (full.size() > root && full.back() == L'\\') full.pop_back();
+    std::size_t trailing = 0;  // separators taken off the end
+    for (; full.size() > root && full.back() == L'\\'; ++trailing) full.pop_back();
     std::size_t slash = full.rfind(L'\\');
     bool has_name = slash != std::wstring::npos && full.size() > root;
     std::size_t folder_end = !has_name ? full.size() : slash < root ? root : slash;
@@ -232,9 +233,9 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     // The texts in the code page: for a path that needed no resolving, parts
     // of the path itself, which was exact.
     if (resolved) {
-        std::size_t ansi_end = path.size();
-        while (ansi_end > root && path[ansi_end - 1] == '\\') --ansi_end;
-        key.resolved = path.substr(0, ansi_end);
+        // A separator is one byte in the code page; a last byte 5C may be the
+        // second byte of 乗, which is no separator and stays.
+        key.resolved = path.substr(0, path.size() - trailing);
         std::size_t separator = last_separator(key.resolved, "\\");
         key.folder_path = has_name ? key.resolved.substr(0, separator + 1) : key.resolved;
     } else if (!narrow_exactly(full, key.resolved) ||

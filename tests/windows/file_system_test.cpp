@@ -339,6 +339,40 @@ TEST(Win32FileSystem, RenameRefusesWhatWouldReachAnotherFileOrNone) {
               RenameOutcome::renamed);
 }
 
+TEST(Win32FileSystem, KeysNameWhatTheSystemFindsWhateverTheCase) {
+    Win32FileSystem fs;
+    const Text joe = to_ansi(L"\u4e57");  // 81 5C: its second byte is no separator
+    struct Case {
+        const char* label;
+        Text path;
+        Text full_as;      // a path with the same key
+        Text resolved;     // as the system resolves it
+        Text folder_path;  // the folder to search in
+    } cases[] = {
+        {"a plain path", "C:\\d\\a.txt", "c:\\D\\A.TXT", "C:\\d\\a.txt", "C:\\d\\"},
+        {"doubled separators, dots and a trailing dot", "C:\\d\\\\e\\..\\.\\a.txt.", "C:\\d\\a.txt",
+         "C:\\d\\a.txt", "C:\\d\\"},
+        {"a folder's trailing separator", "C:\\d\\", "C:\\d", "C:\\d", "C:\\"},
+        {"a root", "C:\\", "c:\\", "C:\\", "C:\\"},
+        {"a last byte 5C that is half of a character", "C:\\d\\" + joe, "C:\\D\\" + joe,
+         "C:\\d\\" + joe, "C:\\d\\"},
+        {"a folder ending in that character", "C:\\" + joe + "\\a", "C:\\" + joe + "\\A",
+         "C:\\" + joe + "\\a", "C:\\" + joe + "\\"},
+        {"case beyond ASCII", "C:\\d\\" + to_ansi(L"\u03b1"), "C:\\d\\" + to_ansi(L"\u0391"),
+         "C:\\d\\" + to_ansi(L"\u03b1"), "C:\\d\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto key = fs.key_of(c.path), same = fs.key_of(c.full_as);
+        ASSERT_TRUE(key && same);
+        EXPECT_EQ(key->full, same->full);
+        EXPECT_EQ(key->resolved, c.resolved);
+        EXPECT_EQ(key->folder_path, c.folder_path);
+    }
+    EXPECT_NE(fs.key_of("C:\\d\\a")->full, fs.key_of("C:\\d\\b")->full);
+    EXPECT_FALSE(fs.key_of("C:\\d\\\x81 ").has_value()) << "no text of the code page";
+}
+
 TEST(Win32FileSystem, FolderIdentityIsTheSameThroughALink) {
     TempTree t;
     t.folder(L"real");
