@@ -75,7 +75,7 @@ RenamePredictor::Prediction RenamePredictor::predict(std::string_view folder,
     if (!names_there) return {RenameOutcome::gone, false};
     auto old_name = names_there->find(fs_.name_key(entry.name));
     if (old_name == names_there->end()) return {RenameOutcome::gone, false};
-    std::string new_key = fs_.name_key(Text(new_name));
+    std::string new_key = fs_.name_key(new_name);
     if (new_key == *old_name) return {RenameOutcome::renamed, false};  // the same file
     if (names_there->count(new_key)) return {RenameOutcome::exists, false};
     // The old name's node takes the new name: nothing freed, nothing made.

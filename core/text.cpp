@@ -33,6 +33,13 @@ Text right_part(const Text& text, std::int32_t count) {
 std::int32_t last_position(const Text& text, const Text& sought) {
     std::int32_t result = -1;
     if (sought.empty()) return result;
+    if (sought.size() == 1) {
+        // The renames' own case ("." and the backslash): a byte compare.
+        for (std::size_t i = 0; i < text.size(); i += character_size(text, i)) {
+            if (text[i] == sought[0]) result = static_cast<std::int32_t>(i + 1);
+        }
+        return result;
+    }
     for (std::size_t i = 0; text.size() - i >= sought.size();) {
         if (matches_at(text, i, sought)) result = static_cast<std::int32_t>(i + 1);
         i += character_size(text, i);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -93,7 +94,7 @@ public:
     virtual std::optional<PathKey> key_of(const std::string& path) = 0;
     // The key of a bare name, as PathKey::name has it for a path ending in
     // it (a name ending in a dot or a space has none).
-    virtual std::string name_key(const std::string& name) = 0;
+    virtual std::string name_key(std::string_view name) = 0;
     // What is at a path now, or nothing.
     virtual std::optional<PathInfo> info(const std::string& path) = 0;
 };

@@ -169,10 +169,17 @@ RenameOutcome Win32FileSystem::check_new_path(const std::string& to) {
     // a byte the code page does not pair with it: such a path names nothing
     // for certain (what a system does with the bytes is its own table's
     // business).
-    if (std::all_of(to.begin(), to.end(), [](char c) { return c >= 0; })) {
-        // ASCII: one UTF-16 unit a byte.
+    // ASCII, the common case, in one pass: one UTF-16 unit a byte.
+    bool ascii = true, invalid = false;
+    for (std::size_t i = 0; i < to.size() && ascii; ++i) {
+        auto c = static_cast<unsigned char>(to[i]);
+        ascii = c < 0x80;
+        invalid = invalid || c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
+                  c == '*' || (c == ':' && i != 1);
+    }
+    if (ascii) {
         if (to.size() > kMaxPathChars) return RenameOutcome::too_long;
-        return names_invalid_characters(to) ? RenameOutcome::failed : RenameOutcome::renamed;
+        return invalid ? RenameOutcome::failed : RenameOutcome::renamed;
     }
     std::wstring wide;
     if (!widen_exactly(to, wide)) return RenameOutcome::not_exact;
@@ -255,17 +262,17 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     return key;
 }
 
-std::string Win32FileSystem::name_key(const std::string& name) {
+std::string Win32FileSystem::name_key(std::string_view name) {
     if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; })) {
         // The same bytes bytes_of gives an ASCII name, without the detour.
-        std::string key = name;
+        std::string key(name);
         for (char& c : key) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
         return key;
     }
     std::wstring wide;
-    if (!widen_exactly(name, wide)) return std::string();
+    if (!widen_exactly(std::string(name), wide)) return std::string();
     const auto& upper = upper_case();
     for (wchar_t& c : wide) c = upper[static_cast<std::uint16_t>(c)];
     return bytes_of(wide, 0, wide.size());

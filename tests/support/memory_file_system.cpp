@@ -259,8 +259,8 @@ std::optional<PathKey> MemoryFileSystem::key_of(const std::string& path) {
     return key;
 }
 
-std::string MemoryFileSystem::name_key(const std::string& name) {
-    return upper(name);
+std::string MemoryFileSystem::name_key(std::string_view name) {
+    return upper(std::string(name));
 }
 
 std::optional<PathInfo> MemoryFileSystem::info(const std::string& path) {

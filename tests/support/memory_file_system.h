@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
     RenameOutcome rename(const std::string& from, const std::string& to) override;
     std::optional<FolderId> folder_id(const std::string& folder) override;
     std::optional<PathKey> key_of(const std::string& path) override;
-    std::string name_key(const std::string& name) override;
+    std::string name_key(std::string_view name) override;
     std::optional<PathInfo> info(const std::string& path) override;
 
     struct Node {
