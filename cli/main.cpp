@@ -147,7 +147,8 @@ int run(Stream& out, Stream& err) {
         table.journal(journal->path());
     }
     int status = apply_renames(fs, request, files, *journal, reporter);
-    if (status == kCannotGoOn) fail(err, "日志无法写入，已在下一个更名之前停止", kCannotGoOn);
+    if (status == kCannotGoOn)
+        fail(err, "日志无法写入或无法写到磁盘上；此后没有再更名", kCannotGoOn);
     return status;
 }
 

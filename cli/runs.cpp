@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "core/preview.h"
 #include "core/scan.h"
@@ -103,8 +104,12 @@ public:
         // each rename is still preceded by its intent, and a run killed in
         // between leaves that intent as the last one without an outcome,
         // which the undo handles.
+        // The new path as the system resolves it here: where an undo, maybe
+        // run from another folder, will find the file.
+        std::optional<PathKey> key = fs_.key_of(to);
         std::string entries = std::move(pending_outcome_);
-        entries += intent_line(k, from, to, files_[static_cast<std::size_t>(k)].second);
+        entries += intent_line(k, from, key ? key->resolved : to,
+                               files_[static_cast<std::size_t>(k)].second);
         journal_ok = journal_.write(entries);
         pending_outcome_.clear();
         return journal_ok;
@@ -160,9 +165,13 @@ private:
     std::map<std::string, std::optional<PathInfo>> moved_;
 };
 
-bool same_file(const PathInfo& info, const JournalEntry& entry) {
-    return !info.is_folder && info.size == entry.size && info.created == entry.created &&
-           info.written == entry.written;
+// The file the walk saw: size and times. A file renamed into a name freed a
+// moment before in the same folder gets that name's creation time back on
+// NTFS ("tunnelling"), so for a new path that was the old path of another
+// entry the creation time does not count.
+bool same_file(const PathInfo& info, const JournalEntry& entry, bool chained) {
+    return !info.is_folder && info.size == entry.size && info.written == entry.written &&
+           (chained || info.created == entry.created);
 }
 
 }  // namespace
@@ -206,6 +215,10 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
     UndoView view(fs, !apply);
     Tally tally;
     const std::vector<JournalEntry>& entries = journal.entries;
+    std::set<std::string> old_paths;  // keys of the paths the run renamed from
+    for (const JournalEntry& entry : entries) {
+        if (std::optional<PathKey> key = fs.key_of(entry.old_path)) old_paths.insert(key->full);
+    }
     for (std::size_t i = entries.size(); i-- > 0;) {
         const JournalEntry& entry = entries[i];
         bool last = i + 1 == entries.size();
@@ -217,38 +230,42 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
         FileReport report{now, entry.old_path, RenameOutcome::renamed,
                           moves(fs, entry.new_path, entry.old_path)};
         std::optional<PathKey> old_key = fs.key_of(entry.old_path);
-        if (!new_key || !old_key || new_key->full == old_key->full) {
-            report.nothing_to_do = true;  // renamed onto itself
-            tally.count(report.outcome);
-            reporter.file(report);
-            continue;
-        }
+        bool chained = new_key && old_paths.count(new_key->full);
+        auto is_ours = [&](const std::optional<PathInfo>& info) {
+            return info && same_file(*info, entry, chained);
+        };
         std::optional<PathInfo> at_new = view.info(now), at_old;
-        if (apply && at_new && same_file(*at_new, entry)) {
+        if (!new_key || !old_key || (new_key->full == old_key->full && now == entry.old_path)) {
+            report.nothing_to_do = true;  // renamed onto itself
+        } else if (new_key->full == old_key->full) {
+            // A change of case only: the same file, renamed back if it is ours.
+            if (!is_ours(at_new)) {
+                report.outcome = RenameOutcome::gone;
+            } else if (apply) {
+                report.outcome = fs.rename(now, entry.old_path);
+            }
+        } else if (apply && is_ours(at_new)) {
             // The rename itself refuses a taken old path: one look less at
             // the disk for every file.
             report.outcome = fs.rename(now, entry.old_path);
-        } else if ((at_old = view.info(entry.old_path)) &&
-                   (!at_new || (same_file(*at_old, entry) && !same_file(*at_new, entry)))) {
+        } else if ((at_old = view.info(entry.old_path)) && is_ours(at_old) && !is_ours(at_new)) {
             // The rename never happened, or was undone already: the new path
             // is free or holds another file (the one a chain of renames
             // freed it for).
             report.nothing_to_do = true;
         } else if (at_old) {
-            report.outcome = RenameOutcome::exists;
-        } else if (!at_new || !same_file(*at_new, entry)) {
+            report.outcome = is_ours(at_new) ? RenameOutcome::exists : RenameOutcome::gone;
+        } else if (!is_ours(at_new)) {
             // Nothing, or another file, stands where the renamed one went.
             report.outcome = RenameOutcome::gone;
         } else {
             report.outcome = fs.check_names(now, entry.old_path);
-            std::optional<PathKey> old_place = fs.key_of(entry.old_path);
-            std::optional<PathInfo> folder =
-                old_place ? view.info(old_place->folder_path) : std::nullopt;
+            std::optional<PathInfo> folder = view.info(old_key->folder_path);
             if (report.outcome == RenameOutcome::renamed && (!folder || !folder->is_folder)) {
                 report.outcome = RenameOutcome::no_folder;
             }
         }
-        if (report.outcome == RenameOutcome::renamed && at_new && !at_old) {
+        if (!report.nothing_to_do && report.outcome == RenameOutcome::renamed && at_new) {
             view.moved(now, entry.old_path, *at_new);
         }
         tally.count(report.outcome);

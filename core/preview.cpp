@@ -6,15 +6,18 @@ void RenamePredictor::folder_read(const Text& folder, const std::vector<Director
                                   const std::vector<DirectoryEntry>& subfolders) {
     std::optional<PathKey> key = fs_.key_of(folder);
     if (!key || folders_.count(key->full)) return;
+    // A folder text whose last byte 5C is half of a character (乗) searched
+    // its parent, for names beginning with that character: no whole folder.
+    std::optional<PathKey> inside = fs_.key_of(join(folder, "x"));
+    if (!inside || inside->folder != key->full) return;
     Names& names = folders_[key->full];
     names.emplace();
     names->reserve(files.size() + subfolders.size());
     for (const auto* entries : {&files, &subfolders}) {
         for (const DirectoryEntry& entry : *entries) {
-            // A name that is not exact is not the entry's real name: its key
-            // would match nothing, and the real one is never renamed.
-            if (!entry.exact || entry.name == "." || entry.name == "..") continue;
-            names->insert(fs_.name_key(entry.name));
+            // A name that is not exact still takes its real name.
+            if (entry.name == "." || entry.name == "..") continue;
+            names->insert(entry.exact ? fs_.name_key(entry.name) : entry.key);
         }
     }
 }
@@ -29,8 +32,8 @@ RenamePredictor::Names& RenamePredictor::folder(const PathKey& key) {
     if (!search) return names;  // missing: even an empty folder lists "." and ".."
     names.emplace();
     do {
-        if (entry.name == "." || entry.name == ".." || !entry.exact) continue;
-        names->insert(fs_.name_key(entry.name));
+        if (entry.name == "." || entry.name == "..") continue;
+        names->insert(entry.exact ? fs_.name_key(entry.name) : entry.key);
     } while (search->next(entry));
     return names;
 }
@@ -44,6 +47,17 @@ bool plain_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("\\/:") != std::string_view::npos) return false;
     return name.back() != '.' && name.back() != ' ';
+}
+
+// The drive ("D:") or share ("\\\\server\\share") a resolved path lies on.
+std::string root_of(const Text& resolved) {
+    if (resolved.size() >= 2 && resolved[1] == ':') {
+        char drive = resolved[0];
+        return {static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 'a' + 'A' : drive), ':'};
+    }
+    std::size_t end = resolved.compare(0, 2, "\\\\") == 0 ? resolved.find('\\', 2) : Text::npos;
+    if (end != Text::npos) end = resolved.find('\\', end + 1);
+    return resolved.substr(0, end);
 }
 
 }  // namespace
@@ -93,6 +107,10 @@ RenamePredictor::Prediction RenamePredictor::predict(const Text& from, const Tex
     if (!old_key) return {RenameOutcome::gone, moves};
     if (!new_key) return {RenameOutcome::not_exact, moves};
 
+    // The system moves a file within its volume only.
+    if (root_of(old_key->resolved) != root_of(new_key->resolved)) {
+        return {RenameOutcome::failed, moves};
+    }
     Names& old_folder = folder(*old_key);
     if (!old_folder || !old_folder->count(old_key->name)) return {RenameOutcome::gone, moves};
     if (new_key->full == old_key->full) return {RenameOutcome::renamed, false};  // the same file

@@ -20,6 +20,9 @@ struct DirectoryEntry {
     // a dot or a space, which path parsing strips (the path would name another
     // entry). Such an entry can be listed, but nothing may be done through it.
     bool exact = true;
+    // For an entry that is not exact, the key of its real name (as
+    // FileSystem::name_key gives): it still takes that name in its folder.
+    std::string key;
     // What a rename keeps: together they tell the file found again after one.
     std::uint64_t size = 0;
     std::uint64_t created = 0;  // creation time, in the system's file time units

@@ -33,16 +33,42 @@ DirectoryEntry entry_of(const WIN32_FIND_DATAW& data) {
 }
 
 // Characters no Windows file name holds; a colon only after a drive letter.
-// (On the UTF-16 path, or on the bytes of an ASCII one.)
+// (On the UTF-16 path, or on the bytes of an ASCII one.) A colon may only
+// follow a drive letter, also after the \\?\ prefix.
 template <typename Path>
 bool names_invalid_characters(const Path& path) {
+    std::size_t drive_colon =
+        path.size() > 4 && path[0] == '\\' && path[1] == '\\' && path[2] == '?' && path[3] == '\\'
+            ? 5
+            : 1;
     for (std::size_t i = 0; i < path.size(); ++i) {
         auto c = static_cast<std::uint32_t>(path[i]);
-        if (c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
-            return true;
-        if (c == ':' && i != 1) return true;
+        if (c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '*') return true;
+        if (c == '?' && !(i == 2 && drive_colon == 5)) return true;
+        if (c == ':' && i != drive_colon) return true;
     }
     return false;
+}
+
+// Whether the path's last name is a device (NUL, CON.txt, COM1 ...): the
+// system opens the device instead of a file there.
+template <typename Path>
+bool names_a_device(const Path& path) {
+    std::size_t start = path.size();
+    while (start > 0 && path[start - 1] != '\\' && path[start - 1] != '/' && path[start - 1] != ':')
+        --start;
+    std::string base;
+    for (std::size_t i = start; i < path.size() && path[i] != '.'; ++i) {
+        auto c = static_cast<std::uint32_t>(path[i]);
+        if (c >= 0x80) return false;
+        base += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" ||
+        base == "CONOUT$")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
 }
 
 // Upper case as the file system compares names: the same for every user,
@@ -139,6 +165,12 @@ DirectoryEntry ansi_entry(const wchar_t* name, std::uint32_t attributes) {
     if (ends_in_dot_or_space(entry.name) && !(entry.name == "." || entry.name == "..")) {
         entry.exact = false;
     }
+    if (!entry.exact) {
+        std::wstring real(name, count);
+        const auto& upper = upper_case();
+        for (wchar_t& c : real) c = upper[static_cast<std::uint16_t>(c)];
+        entry.key = bytes_of(real, 0, real.size());
+    }
     return entry;
 }
 
@@ -179,13 +211,16 @@ RenameOutcome Win32FileSystem::check_new_path(const std::string& to) {
     }
     if (ascii) {
         if (to.size() > kMaxPathChars) return RenameOutcome::too_long;
-        return invalid ? RenameOutcome::failed : RenameOutcome::renamed;
+        // The rarer forms (\\?\, devices) go the full way.
+        if (invalid)
+            return names_invalid_characters(to) ? RenameOutcome::failed : RenameOutcome::renamed;
+        return names_a_device(to) ? RenameOutcome::failed : RenameOutcome::renamed;
     }
     std::wstring wide;
     if (!widen_exactly(to, wide)) return RenameOutcome::not_exact;
     if (wide.size() > kMaxPathChars) return RenameOutcome::too_long;
     // A colon would name a stream of another file on NTFS.
-    if (names_invalid_characters(wide)) return RenameOutcome::failed;
+    if (names_invalid_characters(wide) || names_a_device(wide)) return RenameOutcome::failed;
     return RenameOutcome::renamed;
 }
 

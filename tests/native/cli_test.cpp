@@ -210,6 +210,7 @@ TEST(JournalAndUndo, UndoLeavesAloneWhatTheRunDidNotLeave) {
     fs.add_file("D:\\d\\a.txt");
     fs.add_file("D:\\d\\b.txt");
     fs.add_file("D:\\d\\c.txt");
+    fs.add_file("D:\\d\\d.txt");
     MemoryJournal journal;
     Recorder run;
     RenameRequest request = request_for("D:\\d");
@@ -219,6 +220,9 @@ TEST(JournalAndUndo, UndoLeavesAloneWhatTheRunDidNotLeave) {
     fs.add_file("D:\\d\\aTAG.txt");
     fs.add_file("D:\\d\\b.txt");
     fs.rename("D:\\d\\cTAG.txt", "D:\\d\\elsewhere.txt");
+    // dTAG.txt gone, and a new d.txt made: not the file the run renamed.
+    fs.rename("D:\\d\\dTAG.txt", "D:\\d\\away.txt");
+    fs.add_file("D:\\d\\d.txt");
     const Paths before_undo = files_of(fs);
 
     Recorder undone;
@@ -229,6 +233,7 @@ TEST(JournalAndUndo, UndoLeavesAloneWhatTheRunDidNotLeave) {
     EXPECT_EQ(outcomes["D:\\d\\a.txt"], RenameOutcome::gone);    // another file stands there
     EXPECT_EQ(outcomes["D:\\d\\b.txt"], RenameOutcome::exists);  // both paths are taken
     EXPECT_EQ(outcomes["D:\\d\\c.txt"], RenameOutcome::gone);    // neither path exists
+    EXPECT_EQ(outcomes["D:\\d\\d.txt"], RenameOutcome::gone);    // another file at the old path
 }
 
 TEST(JournalFormat, EveryByteButNulSurvivesAndDamageStopsTheReading) {

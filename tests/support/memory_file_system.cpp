@@ -192,6 +192,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
         entry.is_folder = child->is_folder;
         entry.is_link = !child->link_target.empty();
         entry.exact = child->name.find('?') == std::string::npos;
+        if (!entry.exact) entry.key = upper(child->name);
         entry.created = child->created;
         entry.written = child->created;
         entries.push_back(entry);

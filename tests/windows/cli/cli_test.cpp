@@ -75,6 +75,9 @@ void fill(TempTree& tree) {
     tree.file(L"\u20ac\u4e02 x.txt",
               "cut");  // the filter takes the 40 of 81 40: 81 20 is no valid text
     tree.file(std::wstring(230, L'n') + L".txt", "long");
+    tree.file(L"\u00dcTAG.txt", "U");  // listed as ?TAG.txt, and still takes its name
+    tree.file(L"\u00fc.txt", "u");     // u-umlaut: its new name is that one in another case
+    tree.file(L"N@UL", "device");      // the filter leaves NUL, a device
 }
 
 const std::wstring kTag = L"TAG";
@@ -127,6 +130,8 @@ TEST(CliOnRealFolders, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
         {"dot.", "false", "not-exact", "false"},
         {to_ansi(L"\u20ac\u4e02 x.txt"), "false", "not-exact", "false"},
         {Text(230, 'n') + ".txt", "false", "too-long", "false"},
+        {to_ansi(L"\u00fc.txt"), "false", "exists", "false"},
+        {"N@UL", "false", "failed", "false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
