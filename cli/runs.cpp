@@ -215,10 +215,19 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
     UndoView view(fs, !apply);
     Tally tally;
     const std::vector<JournalEntry>& entries = journal.entries;
-    std::set<std::string> old_paths;  // keys of the paths the run renamed from
-    for (const JournalEntry& entry : entries) {
-        if (std::optional<PathKey> key = fs.key_of(entry.old_path)) old_paths.insert(key->full);
-    }
+    // Keys of the paths the run renamed from, read the first time a file
+    // matches but for its creation time.
+    std::optional<std::set<std::string>> old_paths;
+    auto renamed_from = [&](const std::string& key) {
+        if (!old_paths) {
+            old_paths.emplace();
+            for (const JournalEntry& entry : entries) {
+                if (std::optional<PathKey> k = fs.key_of(entry.old_path))
+                    old_paths->insert(k->full);
+            }
+        }
+        return old_paths->count(key) > 0;
+    };
     for (std::size_t i = entries.size(); i-- > 0;) {
         const JournalEntry& entry = entries[i];
         bool last = i + 1 == entries.size();
@@ -230,9 +239,10 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
         FileReport report{now, entry.old_path, RenameOutcome::renamed,
                           moves(fs, entry.new_path, entry.old_path)};
         std::optional<PathKey> old_key = fs.key_of(entry.old_path);
-        bool chained = new_key && old_paths.count(new_key->full);
         auto is_ours = [&](const std::optional<PathInfo>& info) {
-            return info && same_file(*info, entry, chained);
+            if (!info) return false;
+            if (same_file(*info, entry, false)) return true;
+            return same_file(*info, entry, true) && new_key && renamed_from(new_key->full);
         };
         std::optional<PathInfo> at_new = view.info(now), at_old;
         if (!new_key || !old_key || (new_key->full == old_key->full && now == entry.old_path)) {
