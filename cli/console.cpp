@@ -31,10 +31,6 @@ void append_escaped(std::string& json, const std::string& utf8) {
     }
 }
 
-bool is_ascii(const Text& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
-}
-
 const char* reason_text(RenameOutcome outcome) {
     switch (outcome) {
         case RenameOutcome::renamed:

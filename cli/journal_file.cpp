@@ -6,6 +6,8 @@
 #include <shlobj.h>
 // clang-format on
 
+#include "platform/win32/code_page.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -23,7 +25,8 @@ std::unique_ptr<JournalFile> JournalFile::create(const std::wstring& path) {
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    return std::unique_ptr<JournalFile>(new JournalFile(handle, full_path(path)));
+    std::wstring full = full_path(path);
+    return std::unique_ptr<JournalFile>(new JournalFile(handle, full.empty() ? path : full));
 }
 
 std::unique_ptr<JournalFile> JournalFile::create_default() {
@@ -96,16 +99,6 @@ bool read_whole_file(const std::wstring& path, std::string& bytes) {
     }
     CloseHandle(handle);
     return ok;
-}
-
-std::wstring full_path(const std::wstring& path) {
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return path;
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return path;
-    full.resize(length);
-    return full;
 }
 
 }  // namespace velmora::cli

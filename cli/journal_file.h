@@ -37,8 +37,4 @@ private:
 // A whole file's bytes; false when it cannot be read.
 bool read_whole_file(const std::wstring& path, std::string& bytes);
 
-// The full form of a path, as the system resolves it against the current
-// folder.
-std::wstring full_path(const std::wstring& path);
-
 }  // namespace velmora::cli

@@ -57,7 +57,7 @@ bool full_folder(const Text& folder, Text& full, Text& error) {
     std::wstring wide;
     // An empty folder is the root of the current drive, as in the window.
     if (!widen_exactly(folder.empty() ? Text("\\") : folder, wide) ||
-        !narrow_exactly(full_path(wide), full)) {
+        (wide = full_path(wide)).empty() || !narrow_exactly(wide, full)) {
         error = "当前文件夹无法在代码页中准确表示：请给出完整的文件夹路径";
         return false;
     }

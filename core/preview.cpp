@@ -2,6 +2,13 @@
 
 namespace velmora {
 
+void RenamePredictor::add_name(std::unordered_set<std::string>& names,
+                               const DirectoryEntry& entry) {
+    if (entry.name == "." || entry.name == "..") return;
+    // A name that is not exact still takes its real name.
+    names.insert(entry.exact ? fs_.name_key(entry.name) : entry.key);
+}
+
 void RenamePredictor::folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
                                   const std::vector<DirectoryEntry>& subfolders) {
     std::optional<PathKey> key = fs_.key_of(folder);
@@ -14,11 +21,7 @@ void RenamePredictor::folder_read(const Text& folder, const std::vector<Director
     names.emplace();
     names->reserve(files.size() + subfolders.size());
     for (const auto* entries : {&files, &subfolders}) {
-        for (const DirectoryEntry& entry : *entries) {
-            // A name that is not exact still takes its real name.
-            if (entry.name == "." || entry.name == "..") continue;
-            names->insert(entry.exact ? fs_.name_key(entry.name) : entry.key);
-        }
+        for (const DirectoryEntry& entry : *entries) add_name(*names, entry);
     }
 }
 
@@ -32,8 +35,7 @@ RenamePredictor::Names& RenamePredictor::folder(const PathKey& key) {
     if (!search) return names;  // missing: even an empty folder lists "." and ".."
     names.emplace();
     do {
-        if (entry.name == "." || entry.name == "..") continue;
-        names->insert(entry.exact ? fs_.name_key(entry.name) : entry.key);
+        add_name(*names, entry);
     } while (search->next(entry));
     return names;
 }

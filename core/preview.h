@@ -38,6 +38,8 @@ private:
     // The names (keys) a folder holds, or nothing when it does not exist.
     using Names = std::optional<std::unordered_set<std::string>>;
     Names& folder(const PathKey& key);
+    // An entry's name, as the folder's names hold it.
+    void add_name(std::unordered_set<std::string>& names, const DirectoryEntry& entry);
 
     FileSystem& fs_;
     std::unordered_map<std::string, Names> folders_;

@@ -29,10 +29,6 @@ bool ends_in_dot_or_space(const std::string& name) {
     return !name.empty() && (name.back() == '.' || name.back() == ' ');
 }
 
-namespace {
-
-// Every ANSI code page holds the 128 ASCII characters at their own values:
-// such text converts exactly without asking the system.
 bool is_ascii(const std::string& text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -40,7 +36,15 @@ bool is_ascii(const std::string& text) {
     return true;
 }
 
-}  // namespace
+std::wstring full_path(const std::wstring& path) {
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return std::wstring();
+    full.resize(length);
+    return full;
+}
 
 bool widen_exactly(const std::string& ansi, std::wstring& wide) {
     wide.clear();

@@ -37,6 +37,15 @@ inline bool narrow_exactly(const std::wstring& wide, std::string& ansi) {
     return narrow_exactly(wide.data(), wide.size(), ansi);
 }
 
+// Whether every byte is ASCII, which every ANSI code page holds at its own
+// value: such text converts without asking the system.
+bool is_ascii(const std::string& text);
+
+// The full form of a path as the system resolves it (against the current
+// folder, repeated separators, "." and "..", a last name's trailing dots and
+// spaces); empty when it cannot.
+std::wstring full_path(const std::wstring& path);
+
 // UTF-8 and UTF-16 forms of each other (UTF-16 held in wchar_t, as Windows
 // has it). An invalid sequence becomes U+FFFD.
 std::string utf8_of(const std::wstring& wide);

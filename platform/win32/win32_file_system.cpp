@@ -102,17 +102,6 @@ bool already_resolved(const std::wstring& path) {
     return true;
 }
 
-std::wstring resolve(const std::wstring& path) {
-    if (already_resolved(path)) return path;
-    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return std::wstring();
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return std::wstring();
-    full.resize(length);
-    return full;
-}
-
 // A key's bytes for upper-cased UTF-16: ASCII as its own bytes (short keys
 // stay inside the string, which matters at a million names), anything else
 // as a NUL, which no name holds, followed by the UTF-16 units.
@@ -262,7 +251,7 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     std::wstring wide;
     if (!widen_exactly(path, wide)) return std::nullopt;
     bool resolved = already_resolved(wide);
-    std::wstring full = resolved ? std::move(wide) : resolve(wide);
+    std::wstring full = resolved ? std::move(wide) : full_path(wide);
     if (full.empty()) return std::nullopt;
     // "D:\d\" is the folder "D:\d"; a root keeps its backslash.
     std::size_t root = full.size() >= 3 && full[1] == L':' ? 3 : 1;
