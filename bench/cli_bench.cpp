@@ -22,8 +22,10 @@
 #include "cli/console.h"
 #include "cli/journal_file.h"
 #include "cli/runs.h"
+#include "cli/system_clock.h"
 #include "core/preview.h"
 #include "core/scan.h"
+#include "platform/win32/whole_file.h"
 #include "platform/win32/win32_file_system.h"
 
 namespace velmora::cli {
@@ -107,8 +109,8 @@ int bench_preview_parts(const std::string& root, int rounds) {
     struct Part : FileCollector {
         Part(FileSystem& fs, const RenameRequest& request, int depth)
             : predictor(fs), request(request), depth(depth) {}
-        void listed(const Text& folder, const std::vector<DirectoryEntry>& files,
-                    const std::vector<DirectoryEntry>& subfolders) override {
+        void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
+                         const std::vector<DirectoryEntry>& subfolders) override {
             if (depth >= 2) predictor.folder_read(folder, files, subfolders);
         }
         void found(const Text& path, const DirectoryEntry& entry) override {
@@ -229,7 +231,8 @@ int bench_run(const std::string& tree_a, const std::string& tree_b, const std::s
             std::fprintf(stderr, "cannot make the journal\n");
             return 2;
         }
-        int status = apply_renames(fs, request, listed, *journal, reporter, steady_milliseconds);
+        SystemClock clock;
+        int status = apply_renames(fs, request, listed, *journal, reporter, clock);
         journal.reset();
         out.flush();
         double bare = fs.bare_seconds, run = seconds() - start - bare;

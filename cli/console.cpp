@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/codes.h"
 #include "platform/win32/code_page.h"
 
 namespace velmora::cli {
@@ -74,18 +75,7 @@ void Stream::write(const std::string& text, UINT code_page) {
         if (pending_.size() >= kPiece) flush();
         return;
     }
-    write_wide(console_text(text, code_page));
-}
-
-std::wstring console_text(const std::string& text, UINT code_page) {
-    int size =
-        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) {
-        MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                            size);
-    }
-    return wide;
+    write_wide(wide_of(text, code_page));
 }
 
 void Stream::write_wide(const std::wstring& text) {
@@ -123,23 +113,7 @@ std::string json_string(const Text& ansi, bool& valid) {
     }
     std::wstring wide;
     valid = widen_exactly(ansi, wide);
-    if (!valid) {
-        // Character by character as the code page reads them; a byte that
-        // begins no character of it stands for itself as U+FFFD.
-        wide.clear();
-        std::wstring one;
-        for (std::size_t i = 0; i < ansi.size();) {
-            std::size_t size =
-                IsDBCSLeadByte(static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
-            if (widen_exactly(ansi.substr(i, size), one)) {
-                wide += one;
-                i += size;
-            } else {
-                wide += L'\xFFFD';
-                ++i;
-            }
-        }
-    }
+    if (!valid) wide = wide_for_showing(ansi);
     return json_string(wide);
 }
 
@@ -193,7 +167,7 @@ void JsonReporter::append_path(const char* key, std::string_view path) {
     json += '"';
 }
 
-void JsonReporter::listed(const Text& path) {
+void JsonReporter::found(const Text& path) {
     line_.assign(1, '{');
     append_path("path", path);
     line_ += "}\n";
@@ -236,7 +210,7 @@ void TableReporter::journal(const std::wstring& path) {
     out_.write_ansi("\n");
 }
 
-void TableReporter::listed(const Text& path) {
+void TableReporter::found(const Text& path) {
     out_.write_ansi(path + "\n");
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "cli/runs.h"
+#include "cli/reporter.h"
 
 namespace velmora::cli {
 
@@ -32,9 +32,6 @@ private:
     std::string pending_;  // for a file or a pipe: written in large pieces
 };
 
-// What a console is given for bytes of a code page: the UTF-16 text.
-std::wstring console_text(const std::string& text, UINT code_page);
-
 // A text of the code page as a JSON string in UTF-8. Bytes that are no
 // character of the code page become U+FFFD; valid is then false.
 std::string json_string(const Text& ansi, bool& valid);
@@ -45,8 +42,8 @@ std::string json_string(const std::wstring& wide);
 class JsonReporter : public Reporter {
 public:
     explicit JsonReporter(Stream& out) : out_(out) {}
-    void journal(const std::wstring& path);
-    void listed(const Text& path) override;
+    void journal(const std::wstring& path) override;
+    void found(const Text& path) override;
     void file(const FileReport& report) override;
     void summary(int files, int ok, int failed, bool applied) override;
 
@@ -69,8 +66,8 @@ class TableReporter : public Reporter {
 public:
     enum class Kind { scan, preview, run, undo_preview, undo };
     TableReporter(Stream& out, Stream& err, Kind kind) : out_(out), err_(err), kind_(kind) {}
-    void journal(const std::wstring& path);
-    void listed(const Text& path) override;
+    void journal(const std::wstring& path) override;
+    void found(const Text& path) override;
     void file(const FileReport& report) override;
     void summary(int files, int ok, int failed, bool applied) override;
     void progress(int done, int total) override;

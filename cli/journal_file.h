@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/runs.h"
+#include "cli/journal_writer.h"
+#include "platform/win32/handle.h"
 
 namespace velmora::cli {
 
@@ -27,17 +28,12 @@ public:
     const std::wstring& path() const { return path_; }
 
 private:
-    JournalFile(HANDLE handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
+    JournalFile(FileHandle handle, std::wstring path)
+        : handle_(std::move(handle)), path_(std::move(path)) {}
 
-    HANDLE handle_;
+    FileHandle handle_;
     std::wstring path_;
     ULONGLONG flushed_ = GetTickCount64();
 };
-
-// The system's steady clock, in milliseconds (a SteadyClock).
-std::uint64_t steady_milliseconds();
-
-// A whole file's bytes; false when it cannot be read.
-bool read_whole_file(const std::wstring& path, std::string& bytes);
 
 }  // namespace velmora::cli

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cli/codes.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -51,12 +53,7 @@ void append_hex_field(std::string& line, const Text& bytes) {
         line += '-';
         return;
     }
-    std::size_t at = line.size();
-    line.resize(at + bytes.size() * 2);
-    for (unsigned char byte : bytes) {
-        line[at++] = kDigits[byte >> 4];
-        line[at++] = kDigits[byte & 15];
-    }
+    append_hex(line, bytes);
 }
 
 bool unhex(std::string_view field, Text& bytes) {
@@ -89,16 +86,6 @@ void seal(std::string& line, std::size_t start) {
 std::string sealed(std::string line) {
     seal(line, 0);
     return line;
-}
-
-void append_number(std::string& out, std::uint64_t value) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value);
-    while (count) out += digits[--count];
 }
 
 bool number(std::string_view field, std::uint64_t& value) {
@@ -137,32 +124,6 @@ bool open_line(std::string_view line, std::vector<std::string_view>& fields) {
 
 }  // namespace
 
-std::string hex_of(const Text& bytes) {
-    std::string out;
-    if (!bytes.empty()) append_hex_field(out, bytes);
-    return out;
-}
-
-const char* reason_code(RenameOutcome outcome) {
-    switch (outcome) {
-        case RenameOutcome::renamed:
-            return "renamed";
-        case RenameOutcome::exists:
-            return "exists";
-        case RenameOutcome::no_folder:
-            return "no-folder";
-        case RenameOutcome::too_long:
-            return "too-long";
-        case RenameOutcome::not_exact:
-            return "not-exact";
-        case RenameOutcome::gone:
-            return "gone";
-        case RenameOutcome::failed:
-            break;
-    }
-    return "failed";
-}
-
 std::string journal_header() {
     return sealed(kHeader);
 }
@@ -171,14 +132,14 @@ void append_intent_line(std::string& out, int k, const Text& old_path, const Tex
                         const DirectoryEntry& identity) {
     std::size_t start = out.size();
     out += "I ";
-    append_number(out, static_cast<std::uint64_t>(k));
+    append_decimal(out, static_cast<std::uint64_t>(k));
     out += ' ';
     append_hex_field(out, old_path);
     out += ' ';
     append_hex_field(out, new_path);
     for (std::uint64_t value : {identity.size, identity.created, identity.written}) {
         out += ' ';
-        append_number(out, value);
+        append_decimal(out, value);
     }
     seal(out, start);
 }
@@ -193,7 +154,7 @@ std::string intent_line(int k, const Text& old_path, const Text& new_path,
 void append_outcome_line(std::string& out, int k, RenameOutcome outcome) {
     std::size_t start = out.size();
     out += outcome == RenameOutcome::renamed ? "D " : "F ";
-    append_number(out, static_cast<std::uint64_t>(k));
+    append_decimal(out, static_cast<std::uint64_t>(k));
     if (outcome != RenameOutcome::renamed) {
         out += ' ';
         out += reason_code(outcome);

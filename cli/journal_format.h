@@ -2,10 +2,11 @@
 // The journal of a run, written ahead of every rename so that an undo can
 // reverse what was done, even after a run that was killed halfway.
 //
-// One entry a line: paths in hexadecimal (any byte but NUL survives), each
-// line closed by the CRC-32 of what precedes it, so a damaged or cut line is
-// found and nothing past it is guessed at.
-//   velmora-journal 1
+// One entry a line: paths in hexadecimal (any byte but NUL survives; "-" for
+// the empty path), each line, the header too, closed by a space and the
+// CRC-32 of what precedes it (eight lower-case hexadecimal digits), so a
+// damaged or cut line is found and nothing past it is guessed at.
+//   velmora-journal 1 <crc>
 //   I <k> <old hex> <new hex> <size> <created> <written> <crc>   intent, before rename k
 //   D <k> <crc>                                                  rename k done
 //   F <k> <reason> <crc>                                         rename k failed
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rename_outcome.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 
@@ -43,16 +45,10 @@ struct JournalContents {
     // Bytes past the last whole entry that could not be read (a cut or
     // damaged line): 0 for a whole journal.
     std::size_t unread_bytes = 0;
-    int whole_lines = 0;  // entries read, the header included
+    int whole_lines = 0;  // whole lines read, the header included
 };
 
 // Reads a journal's bytes up to its last whole, undamaged entry.
 JournalContents read_journal(const std::string& bytes);
-
-// Each byte as two lower-case hexadecimal digits.
-std::string hex_of(const Text& bytes);
-
-// The reason codes of the JSON output and of the journal.
-const char* reason_code(RenameOutcome outcome);
 
 }  // namespace velmora::cli

@@ -11,8 +11,11 @@
 #include "cli/journal_file.h"
 #include "cli/options.h"
 #include "cli/runs.h"
+#include "cli/system_clock.h"
+#include "platform/path_root.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/dll_search.h"
+#include "platform/win32/whole_file.h"
 #include "platform/win32/win32_file_system.h"
 #include "velmora_version.h"
 
@@ -42,15 +45,10 @@ bool read_arguments(std::vector<Text>& arguments, Text& error) {
     return ok;
 }
 
-bool is_full_path(const Text& folder) {
-    return (folder.size() >= 3 && folder[1] == ':' && folder[2] == '\\') ||
-           folder.compare(0, 2, "\\\\") == 0;
-}
-
 // A relative folder is taken against the console's current folder, and made
 // full so that the journal holds full paths. A full one stays as typed.
 bool full_folder(const Text& folder, Text& full, Text& error) {
-    if (is_full_path(folder)) {
+    if (root_length(folder) > 0) {
         full = folder;
         return true;
     }
@@ -62,6 +60,18 @@ bool full_folder(const Text& folder, Text& full, Text& error) {
         return false;
     }
     return true;
+}
+
+// JSON lines for --json, else the table of the command.
+std::unique_ptr<Reporter> reporter_for(const Options& options, Stream& out, Stream& err) {
+    if (options.json) return std::make_unique<JsonReporter>(out);
+    TableReporter::Kind kind = TableReporter::Kind::scan;
+    if (options.command == Command::undo) {
+        kind = options.apply ? TableReporter::Kind::undo : TableReporter::Kind::undo_preview;
+    } else if (options.command != Command::scan) {
+        kind = options.apply ? TableReporter::Kind::run : TableReporter::Kind::preview;
+    }
+    return std::make_unique<TableReporter>(out, err, kind);
 }
 
 int fail(Stream& err, const Text& message, int status) {
@@ -85,40 +95,27 @@ int run(Stream& out, Stream& err) {
     }
 
     Win32FileSystem fs;
-    JsonReporter json(out);
-    auto table_kind = [&] {
-        switch (options.command) {
-            case Command::scan:
-                return TableReporter::Kind::scan;
-            case Command::undo:
-                return options.apply ? TableReporter::Kind::undo
-                                     : TableReporter::Kind::undo_preview;
-            default:
-                return options.apply ? TableReporter::Kind::run : TableReporter::Kind::preview;
-        }
-    };
-    TableReporter table(out, err, table_kind());
-    Reporter& reporter = options.json ? static_cast<Reporter&>(json) : table;
+    std::unique_ptr<Reporter> reporter = reporter_for(options, out, err);
 
     if (options.command == Command::undo) {
         std::wstring path;
         std::string bytes;
-        if (!widen_exactly(options.journal, path) || !read_whole_file(path, bytes))
-            return fail(err, "无法读取日志：" + options.journal, kCannotGoOn);
+        if (!widen_exactly(options.journal_to_undo, path) || !read_whole_file(path, bytes))
+            return fail(err, "无法读取日志：" + options.journal_to_undo, kCannotGoOn);
         JournalContents journal = read_journal(bytes);
         if (!journal.is_journal)
-            return fail(err, "不是 Velmora 的日志：" + options.journal, kCannotGoOn);
+            return fail(err, "不是 Velmora 的日志：" + options.journal_to_undo, kCannotGoOn);
         if (journal.unread_bytes > 0) {
             err.write_ansi("velmora-cli: 警告：日志在第 " + std::to_string(journal.whole_lines) +
                            " 行之后已损坏或不完整，只按之前完整的记录撤销\n");
         }
-        return undo_journal(fs, journal, options.apply, reporter);
+        return undo_journal(fs, journal, options.apply, *reporter);
     }
 
     Text folder;
     if (!full_folder(options.folder, folder, error)) return fail(err, error, kBadUsage);
     if (options.command == Command::scan) {
-        return scan_files(fs, folder, options.pattern, options.subfolders, reporter);
+        return scan_files(fs, folder, options.pattern, options.subfolders, *reporter);
     }
     RenameRequest request{folder,
                           options.pattern,
@@ -126,27 +123,26 @@ int run(Stream& out, Stream& err) {
                           options.command == Command::suffix ? Rule::suffix : Rule::prefix,
                           options.tag,
                           options.filter};
-    if (!options.apply) return preview_renames(fs, request, reporter);
+    if (!options.apply) return preview_renames(fs, request, *reporter);
 
     // The journal is made after the scan, so that it never lists itself.
     auto files = list_files(fs, request);
     std::unique_ptr<JournalFile> journal;
-    if (options.journal_given) {
+    if (options.new_journal_given) {
         std::wstring path;
-        if (widen_exactly(options.journal, path)) journal = JournalFile::create(path);
-        if (!journal)
-            return fail(err, "无法新建日志（已存在，或无法写入）：" + options.journal, kCannotGoOn);
+        if (widen_exactly(options.new_journal, path)) journal = JournalFile::create(path);
+        if (!journal) {
+            return fail(err, "无法新建日志（已存在，或无法写入）：" + options.new_journal,
+                        kCannotGoOn);
+        }
     } else {
         journal = JournalFile::create_default();
         if (!journal)
             return fail(err, "无法在 %LOCALAPPDATA%\\Velmora\\journals 中新建日志", kCannotGoOn);
     }
-    if (options.json) {
-        json.journal(journal->path());
-    } else {
-        table.journal(journal->path());
-    }
-    int status = apply_renames(fs, request, files, *journal, reporter, steady_milliseconds);
+    reporter->journal(journal->path());
+    SystemClock clock;
+    int status = apply_renames(fs, request, files, *journal, *reporter, clock);
     if (status == kCannotGoOn)
         fail(err, "日志无法写入或无法写到磁盘上；此后没有再更名", kCannotGoOn);
     return status;

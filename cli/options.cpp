@@ -19,19 +19,42 @@ bool renames(Command command) {
     return command == Command::suffix || command == Command::prefix;
 }
 
-// Which options a command takes; the value options take the next argument.
-bool takes(Command command, const Text& option) {
-    if (option == "--json") return command != Command::help && command != Command::version;
-    if (option == "--pattern" || option == "--subfolders")
-        return command == Command::scan || renames(command);
-    if (option == "--tag" || option == "--filter" || option == "--journal") return renames(command);
-    if (option == "--apply") return renames(command) || command == Command::undo;
-    return false;
+// The commands an option goes with, as a set of bits.
+using Commands = unsigned;
+constexpr Commands bit(Command command) {
+    return 1u << static_cast<unsigned>(command);
 }
+constexpr Commands kRenames = bit(Command::suffix) | bit(Command::prefix);
+constexpr Commands kScanAndRenames = bit(Command::scan) | kRenames;
 
-bool takes_value(const Text& option) {
-    return option == "--pattern" || option == "--tag" || option == "--filter" ||
-           option == "--journal";
+// Every option: its name, the commands that take it, and the field it sets.
+// A value option (value set) takes the next argument into that field, and
+// sets given, if any, to tell an empty value from none; a switch sets flag.
+struct OptionRow {
+    const char* name;
+    Commands commands;
+    Text Options::*value = nullptr;
+    bool Options::*given = nullptr;
+    bool Options::*flag = nullptr;
+};
+constexpr OptionRow kOptions[] = {
+    {.name = "--pattern", .commands = kScanAndRenames, .value = &Options::pattern},
+    {.name = "--subfolders", .commands = kScanAndRenames, .flag = &Options::subfolders},
+    {.name = "--tag", .commands = kRenames, .value = &Options::tag, .given = &Options::tag_given},
+    {.name = "--filter", .commands = kRenames, .value = &Options::filter},
+    {.name = "--journal",
+     .commands = kRenames,
+     .value = &Options::new_journal,
+     .given = &Options::new_journal_given},
+    {.name = "--apply", .commands = kRenames | bit(Command::undo), .flag = &Options::apply},
+    {.name = "--json", .commands = kScanAndRenames | bit(Command::undo), .flag = &Options::json},
+};
+
+const OptionRow* option_named(const Text& name) {
+    for (const OptionRow& row : kOptions) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -61,7 +84,7 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
         return true;
     }
 
-    std::set<Text> seen;
+    std::set<const OptionRow*> seen;
     std::vector<Text> positional;
     bool options_end = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -74,32 +97,23 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
             options_end = true;
             continue;
         }
-        if (!takes(options.command, argument)) {
+        const OptionRow* option = option_named(argument);
+        if (!option || !(option->commands & bit(options.command))) {
             error = "此命令不接受选项：" + argument;
             return false;
         }
-        if (!seen.insert(argument).second) {
+        if (!seen.insert(option).second) {
             error = "选项重复：" + argument;
             return false;
         }
-        Text value;
-        if (takes_value(argument)) {
-            if (i + 1 >= arguments.size()) {
-                error = "选项缺少值：" + argument;
-                return false;
-            }
-            value = arguments[++i];
+        if (option->flag) options.*(option->flag) = true;
+        if (!option->value) continue;
+        if (i + 1 >= arguments.size()) {
+            error = "选项缺少值：" + argument;
+            return false;
         }
-        if (argument == "--pattern") options.pattern = value;
-        if (argument == "--tag") options.tag = value;
-        if (argument == "--filter") options.filter = value;
-        if (argument == "--journal") {
-            options.journal = value;
-            options.journal_given = true;
-        }
-        if (argument == "--subfolders") options.subfolders = true;
-        if (argument == "--apply") options.apply = true;
-        if (argument == "--json") options.json = true;
+        options.*(option->value) = arguments[++i];
+        if (option->given) options.*(option->given) = true;
     }
     if (positional.size() > 1) {
         error = "多余的参数：" + positional[1];
@@ -109,12 +123,12 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
         error = options.command == Command::undo ? "缺少日志文件" : "缺少文件夹";
         return false;
     }
-    (options.command == Command::undo ? options.journal : options.folder) = positional[0];
-    if (renames(options.command) && !seen.count("--tag")) {
+    (options.command == Command::undo ? options.journal_to_undo : options.folder) = positional[0];
+    if (renames(options.command) && !options.tag_given) {
         error = "缺少 --tag（空标签请写 --tag \"\"）";
         return false;
     }
-    if (options.journal_given && !options.apply) {
+    if (options.new_journal_given && !options.apply) {
         error = "--journal 只能和 --apply 一起用";
         return false;
     }

@@ -13,14 +13,16 @@ enum class Command { help, version, scan, suffix, prefix, undo };
 
 struct Options {
     Command command = Command::help;
-    Text folder;   // scan, suffix, prefix: what 编辑框1 would hold
-    Text journal;  // undo: the journal to read; suffix, prefix: --journal
-    Text pattern;  // empty: "*.*"
+    Text folder;           // scan, suffix, prefix: what 编辑框1 would hold
+    Text journal_to_undo;  // undo: the journal to read
+    Text new_journal;      // suffix, prefix: --journal, the journal to write
+    Text pattern;          // empty: "*.*"
     Text tag, filter;
     bool subfolders = false;
     bool apply = false;
     bool json = false;
-    bool journal_given = false;
+    bool new_journal_given = false;
+    bool tag_given = false;
 };
 
 // The arguments after the program's name. False with a one-line message

@@ -2,13 +2,13 @@
 // What velmora-cli does, on the core and the FileSystem seam alone: the scan,
 // the preview that predicts a run file by file, the run itself with its
 // journal, and the undo of a journal. Output goes to a Reporter.
-#include <cstdint>
-#include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/clock.h"
 #include "cli/journal_format.h"
+#include "cli/journal_writer.h"
+#include "cli/reporter.h"
 #include "core/rename.h"
 #include "platform/file_system.h"
 
@@ -19,39 +19,6 @@ inline constexpr int kAllDone = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kBadUsage = 2;
 inline constexpr int kCannotGoOn = 3;
-
-// One file of a preview, a run or an undo: it goes (or would go) from old to
-// new. The paths are the caller's, for the length of the Reporter's call: a
-// reporter that keeps them copies them.
-struct FileReport {
-    std::string_view old_path, new_path;
-    RenameOutcome outcome = RenameOutcome::renamed;
-    bool moves = false;          // into another folder
-    bool nothing_to_do = false;  // undo: the file already has its old path
-};
-
-class Reporter {
-public:
-    virtual ~Reporter() = default;
-    virtual void listed(const Text& path) = 0;  // scan
-    virtual void file(const FileReport& report) = 0;
-    virtual void summary(int files, int ok, int failed, bool applied) = 0;
-    // Files done of all, as the run goes.
-    virtual void progress(int done, int total) {
-        (void)done;
-        (void)total;
-    }
-};
-
-// Where a run's journal goes. Each write is handed to the system before the
-// call returns; false means it could not be.
-class JournalWriter {
-public:
-    virtual ~JournalWriter() = default;
-    virtual bool write(const std::string& entry) = 0;
-    // Everything written so far onto the disk.
-    virtual bool flush() = 0;
-};
 
 struct RenameRequest {
     Text folder, pattern;
@@ -71,15 +38,12 @@ int preview_renames(FileSystem& fs, const RenameRequest& request, Reporter& repo
 using ListedFiles = std::vector<std::pair<Text, DirectoryEntry>>;
 ListedFiles list_files(FileSystem& fs, const RenameRequest& request);
 
-// A steady clock, in milliseconds: how old a run's look at a file is goes by it.
-using SteadyClock = std::uint64_t (*)();
-
 // Renames the listed files as a click on 替换 does, writing the journal ahead
 // of each rename: one write before each rename holds the last file's outcome
 // and this file's intent. A journal write that fails stops the run before
-// the next rename (kCannotGoOn).
+// the next rename (kCannotGoOn). The clock tells how old a look at a file is.
 int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& files,
-                  JournalWriter& journal, Reporter& reporter, SteadyClock clock);
+                  JournalWriter& journal, Reporter& reporter, Clock& clock);
 
 // Renames back what a journal says was renamed, newest first: the entries
 // done, and a last intent without an outcome (the run may have been killed

@@ -24,7 +24,7 @@ void RenamePredictor::folder_read(const Text& folder, const std::vector<Director
     }
 }
 
-RenamePredictor::Names& RenamePredictor::folder(const PathKey& key) {
+RenamePredictor::Names& RenamePredictor::names_of(const PathKey& key) {
     auto known = folders_.find(key.folder);
     if (known != folders_.end()) return known->second;
     // A folder the walk did not read whole: read it now, as it stands.
@@ -52,18 +52,11 @@ bool plain_name(std::string_view name) {
     return name.back() != '.' && name.back() != ' ';
 }
 
-// The drive ("D:") or share ("\\\\server\\share") a resolved path lies on.
-std::string root_of(const Text& resolved) {
-    if (resolved.size() >= 2 && resolved[1] == ':') {
-        char drive = resolved[0];
-        return {static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 'a' + 'A' : drive), ':'};
-    }
-    std::size_t end = resolved.compare(0, 2, "\\\\") == 0 ? resolved.find('\\', 2) : Text::npos;
-    if (end != Text::npos) end = resolved.find('\\', end + 1);
-    return resolved.substr(0, end);
-}
-
 }  // namespace
+
+bool moves_folder(const std::optional<PathKey>& old_key, const std::optional<PathKey>& new_key) {
+    return old_key && new_key && old_key->folder != new_key->folder;
+}
 
 bool stays_in_folder(std::string_view folder, std::string_view name, std::string_view new_path) {
     return new_path.size() > folder.size() && new_path.substr(0, folder.size()) == folder &&
@@ -86,10 +79,10 @@ RenamePredictor::Prediction RenamePredictor::predict(std::string_view folder,
         return predict(join(walk_folder_, entry.name), to);
     }
     std::string_view new_name = std::string_view(to).substr(folder.size());
-    RenameOutcome names = entry.exact ? fs_.check_new_path(to) : RenameOutcome::not_exact;
-    if (names != RenameOutcome::renamed) return {names, false};
+    Objection objection = entry.exact ? fs_.check_new_path(to) : RenameOutcome::not_exact;
+    if (objection) return {*objection, false};
     // Entries of an unordered_map stay where they are.
-    if (!walk_folder_names_) walk_folder_names_ = &this->folder(walk_folder_key_);
+    if (!walk_folder_names_) walk_folder_names_ = &names_of(walk_folder_key_);
     Names& names_there = *walk_folder_names_;
     if (!names_there) return {RenameOutcome::gone, false};
     std::string old_key = fs_.name_key(entry.name), new_key = fs_.name_key(new_name);
@@ -110,21 +103,20 @@ RenamePredictor::Prediction RenamePredictor::predict(std::string_view folder,
 
 RenamePredictor::Prediction RenamePredictor::predict(const Text& from, const Text& to) {
     std::optional<PathKey> old_key = fs_.key_of(from), new_key = fs_.key_of(to);
-    bool moves = old_key && new_key && old_key->folder != new_key->folder;
-    RenameOutcome names = fs_.check_names(from, to);
-    if (names != RenameOutcome::renamed) return {names, moves};
+    bool moves = moves_folder(old_key, new_key);
+    if (Objection objection = fs_.check_names(from, to)) return {*objection, moves};
     if (!old_key) return {RenameOutcome::gone, moves};
     if (!new_key) return {RenameOutcome::not_exact, moves};
 
     // The system moves a file within its volume only.
-    if (root_of(old_key->resolved) != root_of(new_key->resolved)) {
+    if (old_key->root != new_key->root) {
         return {RenameOutcome::failed, moves};
     }
-    Names& old_folder = folder(*old_key);
+    Names& old_folder = names_of(*old_key);
     if (!old_folder || !old_folder->contains(old_key->name)) return {RenameOutcome::gone, moves};
     if (new_key->full == old_key->full) return {RenameOutcome::renamed, false};  // the same file
     if (new_key->name.empty()) return {RenameOutcome::exists, moves};            // a drive's root
-    Names& new_folder = folder(*new_key);
+    Names& new_folder = names_of(*new_key);
     if (!new_folder) return {RenameOutcome::no_folder, moves};
     if (new_folder->contains(new_key->name)) return {RenameOutcome::exists, moves};
     old_folder->erase(old_key->name);

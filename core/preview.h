@@ -20,6 +20,10 @@ namespace velmora {
 // "..", no trailing dot or space), for both names.
 bool stays_in_folder(std::string_view folder, std::string_view name, std::string_view new_path);
 
+// Whether a file at the path keyed old_key goes into another folder when
+// renamed to the path keyed new_key; false when either path has no key.
+bool moves_folder(const std::optional<PathKey>& old_key, const std::optional<PathKey>& new_key);
+
 class RenamePredictor {
 public:
     explicit RenamePredictor(FileSystem& fs) : fs_(fs) {}
@@ -43,7 +47,7 @@ public:
 private:
     // The names (keys) a folder holds, or nothing when it does not exist.
     using Names = std::optional<NameSet>;
-    Names& folder(const PathKey& key);
+    Names& names_of(const PathKey& key);
     // An entry's name, as the folder's names hold it.
     void add_name(NameSet& names, const DirectoryEntry& entry);
 

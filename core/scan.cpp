@@ -89,7 +89,7 @@ void walk_level(Walk& walk, Text folder, const Text& pattern) {
                 (entry.is_folder ? subfolders : files).push_back(std::move(entry));
             } while (search->next(entry));
         }
-        walk.collector.listed(folder, files, subfolders);
+        walk.collector.folder_read(folder, files, subfolders);
     } else {
         for (Text name = find_entry(walk.fs, state, join(folder, pattern), EntryMode::files_only);
              !name.empty(); name = find_entry(walk.fs, state, Text(), EntryMode::files_only)) {

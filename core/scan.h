@@ -39,7 +39,7 @@ public:
     // A folder read whole (with "*.*"): every entry it holds, its files and
     // its subfolders ("." and ".." among them), before its files are
     // reported.
-    virtual void listed(const Text& folder, const std::vector<DirectoryEntry>& files,
+    virtual void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
                         const std::vector<DirectoryEntry>& subfolders) {
         (void)folder, (void)files, (void)subfolders;
     }

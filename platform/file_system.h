@@ -1,11 +1,14 @@
 #pragma once
 // The seam between the renaming core and the file system. The real one is in
-// win32/; native tests put an in-memory tree behind it.
+// win32/; native tests put an in-memory tree behind it. It answers in the
+// core's own words (RenameOutcome): the core says what it needs of a rename.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/rename_outcome.h"
 
 namespace velmora {
 
@@ -44,22 +47,12 @@ struct FolderId {
     friend bool operator==(const FolderId&, const FolderId&) = default;
 };
 
-// How a rename ended, or would end.
-enum class RenameOutcome {
-    renamed,
-    exists,     // something already has the new path (names compare without case)
-    no_folder,  // the new path's folder does not exist
-    too_long,   // the new path is longer than the system's paths may be
-    not_exact,  // a name that leads to no file or to another one (see DirectoryEntry::exact)
-    gone,       // the file is no longer at its path (or a folder stands there)
-    failed,     // refused for another reason (in use, access denied ...)
-};
-
 // Where the system finds a path, as it finds it: resolved (repeated
 // separators, "." and "..", trailing dots and spaces of the last name) and with
 // case folded. Keys are opaque bytes: equal keys name the same entry.
 struct PathKey {
     std::string full;    // the whole path
+    std::string root;    // the drive or share it lies on, as `full` would be for it
     std::string folder;  // the folder it is in, as `full` would be for that folder
     std::string name;    // its last name
     // The whole path as the system resolves it, in the ANSI code page.
@@ -83,11 +76,10 @@ public:
     // or nothing matches.
     virtual std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                          DirectoryEntry& first) = 0;
-    // What rename refuses by the texts alone, before asking the system
-    // (renamed: nothing to object to).
-    virtual RenameOutcome check_names(const std::string& from, const std::string& to) = 0;
+    // What rename refuses by the texts alone, before asking the system.
+    virtual Objection check_names(const std::string& from, const std::string& to) = 0;
     // The part of check_names that looks at the new path alone.
-    virtual RenameOutcome check_new_path(const std::string& to) = 0;
+    virtual Objection check_new_path(const std::string& to) = 0;
     // Renames or moves a file. Never replaces an existing file, never moves a
     // folder; anything but renamed means nothing changed.
     virtual RenameOutcome rename(const std::string& from, const std::string& to) = 0;

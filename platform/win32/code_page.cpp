@@ -109,12 +109,34 @@ std::string utf8_of(const std::wstring& wide) {
     return utf8;
 }
 
-std::wstring wide_of_utf8(const std::string& utf8) {
-    if (utf8.empty()) return std::wstring();
-    int length = static_cast<int>(utf8.size());
-    int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+std::wstring wide_of(const std::string& text, unsigned code_page) {
+    if (text.empty()) return std::wstring();
+    int length = static_cast<int>(text.size());
+    int size = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+    if (size > 0) MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+
+std::wstring wide_of_utf8(const std::string& utf8) {
+    return wide_of(utf8, CP_UTF8);
+}
+
+std::wstring wide_for_showing(const std::string& ansi) {
+    std::wstring wide;
+    if (widen_exactly(ansi, wide)) return wide;
+    wide.clear();
+    std::wstring one;
+    for (std::size_t i = 0; i < ansi.size();) {
+        std::size_t size = IsDBCSLeadByte(static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
+        if (widen_exactly(ansi.substr(i, size), one)) {
+            wide += one;
+            i += size;
+        } else {
+            wide += L'\xFFFD';
+            ++i;
+        }
+    }
     return wide;
 }
 

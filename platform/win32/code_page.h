@@ -46,8 +46,14 @@ bool is_ascii(const std::string& text);
 // spaces); empty when it cannot.
 std::wstring full_path(const std::wstring& path);
 
-// UTF-8 and UTF-16 forms of each other (UTF-16 held in wchar_t, as Windows
-// has it). An invalid sequence becomes U+FFFD.
+// The UTF-16 form of an ANSI text that may not be a valid one, for showing
+// it: character by character as the code page reads them, each byte that
+// begins no character of it as U+FFFD. (widen_exactly refuses such a text.)
+std::wstring wide_for_showing(const std::string& ansi);
+
+// A text of a code page (CP_ACP, CP_UTF8 ...) as UTF-16 (held in wchar_t, as
+// Windows has it), and UTF-16 as UTF-8. An invalid sequence becomes U+FFFD.
+std::wstring wide_of(const std::string& text, unsigned code_page);
 std::string utf8_of(const std::wstring& wide);
 std::wstring wide_of_utf8(const std::string& utf8);
 

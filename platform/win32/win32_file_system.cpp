@@ -7,7 +7,10 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/path_root.h"
 #include "platform/win32/code_page.h"
+#include "platform/win32/handle.h"
 
 namespace velmora {
 namespace {
@@ -65,11 +68,6 @@ bool names_invalid_characters(const Path& path) {
     return false;
 }
 
-// ASCII upper case, as the file system compares ASCII names.
-char upper_ascii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Whether the path's last name is a device (NUL, CON.txt, COM1 ...): the
 // system opens the device instead of a file there.
 template <typename Path>
@@ -85,7 +83,7 @@ bool names_a_device(const Path& path) {
     for (std::size_t i = start; i < path.size() && path[i] != '.'; ++i) {
         auto c = static_cast<std::uint32_t>(path[i]);
         if (c >= 0x80) return false;
-        base += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        base += static_cast<char>(upper_ascii(c));
     }
     while (!base.empty() && base.back() == ' ') base.pop_back();
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" ||
@@ -116,7 +114,7 @@ const std::array<wchar_t, 65536>& upper_case() {
 // path, or on the bytes of an ASCII one.)
 template <typename Path>
 bool already_resolved(const Path& path) {
-    if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return false;
+    if (root_length(path) != kDriveRootLength) return false;
     for (std::size_t i = 2; i < path.size(); ++i) {
         auto c = path[i];
         if (c == '/') return false;
@@ -130,7 +128,7 @@ bool already_resolved(const Path& path) {
 // The key of an ASCII path that needs no resolving, from its own bytes: they
 // are its UTF-16 units, and bytes_of gives an ASCII key as those bytes.
 PathKey ascii_key(const std::string& path) {
-    constexpr std::size_t kRoot = 3;  // "D:\"
+    constexpr std::size_t kRoot = kDriveRootLength;
     std::size_t end = path.size();
     while (end > kRoot && path[end - 1] == '\\') --end;
     PathKey key;
@@ -142,6 +140,7 @@ PathKey ascii_key(const std::string& path) {
     key.full = key.resolved;
     for (char& c : key.full) c = upper_ascii(c);
     key.folder.assign(key.full, 0, folder_end);  // a root is its own folder
+    key.root.assign(key.full, 0, kRoot);
     if (has_name) key.name.assign(key.full, slash + 1, std::string::npos);
     return key;
 }
@@ -161,20 +160,17 @@ std::string bytes_of(const std::wstring& wide, std::size_t from, std::size_t cou
 
 class Win32Search : public DirectorySearch {
 public:
-    explicit Win32Search(HANDLE handle) : handle_(handle) {}
-    ~Win32Search() override { FindClose(handle_); }
-    Win32Search(const Win32Search&) = delete;
-    Win32Search& operator=(const Win32Search&) = delete;
+    explicit Win32Search(SearchHandle handle) : handle_(std::move(handle)) {}
 
     bool next(DirectoryEntry& entry) override {
         WIN32_FIND_DATAW data;
-        if (!FindNextFileW(handle_, &data)) return false;
+        if (!FindNextFileW(handle_.get(), &data)) return false;
         entry = entry_of(data);
         return true;
     }
 
 private:
-    HANDLE handle_;
+    SearchHandle handle_;
 };
 
 }  // namespace
@@ -213,14 +209,15 @@ std::unique_ptr<DirectorySearch> Win32FileSystem::open_search(const std::string&
     if (!widen_exactly(search_text, wide)) return nullptr;
     WIN32_FIND_DATAW data;
     // The basic information level skips the short 8.3 names, never used here.
-    HANDLE handle = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    SearchHandle handle(FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH));
+    if (!handle) return nullptr;
     first = entry_of(data);
-    return std::make_unique<Win32Search>(handle);
+    return std::make_unique<Win32Search>(std::move(handle));
 }
 
-RenameOutcome Win32FileSystem::check_names(const std::string& from, const std::string& to) {
+Objection Win32FileSystem::check_names(const std::string& from, const std::string& to) {
     // Path parsing strips a name's trailing dots and spaces, so MoveFileA would
     // rename another file than the one listed; a wildcard names no one file.
     std::string name = file_name_of(from);
@@ -229,7 +226,7 @@ RenameOutcome Win32FileSystem::check_names(const std::string& from, const std::s
     return check_new_path(to);
 }
 
-RenameOutcome Win32FileSystem::check_new_path(const std::string& to) {
+Objection Win32FileSystem::check_new_path(const std::string& to) {
     // The text rules can cut a two-byte character, or leave a lead byte before
     // a byte the code page does not pair with it: such a path names nothing
     // for certain (what a system does with the bytes is its own table's
@@ -244,20 +241,19 @@ RenameOutcome Win32FileSystem::check_new_path(const std::string& to) {
         if (to.size() > kMaxPathChars) return RenameOutcome::too_long;
         // The rarer forms (\\?\, devices) go the full way.
         if (seen & kNotInName)
-            return names_invalid_characters(to) ? RenameOutcome::failed : RenameOutcome::renamed;
-        return names_a_device(to) ? RenameOutcome::failed : RenameOutcome::renamed;
+            return names_invalid_characters(to) ? Objection(RenameOutcome::failed) : std::nullopt;
+        return names_a_device(to) ? Objection(RenameOutcome::failed) : std::nullopt;
     }
     std::wstring wide;
     if (!widen_exactly(to, wide)) return RenameOutcome::not_exact;
     if (wide.size() > kMaxPathChars) return RenameOutcome::too_long;
     // A colon would name a stream of another file on NTFS.
     if (names_invalid_characters(wide) || names_a_device(wide)) return RenameOutcome::failed;
-    return RenameOutcome::renamed;
+    return std::nullopt;
 }
 
 RenameOutcome Win32FileSystem::rename(const std::string& from, const std::string& to) {
-    RenameOutcome names = check_names(from, to);
-    if (names != RenameOutcome::renamed) return names;
+    if (Objection objection = check_names(from, to)) return *objection;
     // Only files are listed, but a listed file may have been replaced by a
     // folder since the scan; MoveFileA would move the whole folder.
     DWORD attributes = GetFileAttributesA(from.c_str());
@@ -267,8 +263,7 @@ RenameOutcome Win32FileSystem::rename(const std::string& from, const std::string
 }
 
 RenameOutcome Win32FileSystem::rename_seen_file(const std::string& from, const std::string& to) {
-    RenameOutcome names = check_names(from, to);
-    if (names != RenameOutcome::renamed) return names;
+    if (Objection objection = check_names(from, to)) return *objection;
     return move_file(from, to);
 }
 
@@ -288,14 +283,11 @@ RenameOutcome Win32FileSystem::move_file(const std::string& from, const std::str
 }
 
 std::optional<FolderId> Win32FileSystem::folder_id(const std::string& folder) {
-    HANDLE handle =
-        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    FileHandle handle(CreateFileA(folder.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    bool ok = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
-    if (!ok) return std::nullopt;
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
     return FolderId{info.dwVolumeSerialNumber, join64(info.nFileIndexHigh, info.nFileIndexLow)};
 }
 
@@ -306,8 +298,14 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     bool resolved = already_resolved(wide);
     std::wstring full = resolved ? std::move(wide) : full_path(wide);
     if (full.empty()) return std::nullopt;
-    // "D:\d\" is the folder "D:\d"; a root keeps its backslash.
-    std::size_t root = full.size() >= 3 && full[1] == L':' ? 3 : 1;
+    // "D:\d\" is the folder "D:\d"; a root keeps its backslash, a share's
+    // too ("\\server\share" is "\\server\share\").
+    std::size_t root = root_length(full);
+    if (root == full.size() && root > 0 && full.back() != L'\\') {
+        full += L'\\';
+        ++root;
+    }
+    root = std::max<std::size_t>(root, 1);
     std::size_t trailing = 0;  // separators taken off the end
     for (; full.size() > root && full.back() == L'\\'; ++trailing) full.pop_back();
     std::size_t slash = full.rfind(L'\\');
@@ -335,6 +333,7 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     for (wchar_t& c : full) c = upper[static_cast<std::uint16_t>(c)];
     key.full = bytes_of(full, 0, full.size());
     key.folder = bytes_of(full, 0, folder_end);  // a root is its own folder
+    key.root = bytes_of(full, 0, root);
     if (has_name) key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
     return key;
 }

@@ -9,19 +9,17 @@
 #include "cli/journal_format.h"
 #include "cli/options.h"
 #include "cli/runs.h"
+#include "cli_doubles.h"
 #include "memory_file_system.h"
 
 namespace velmora::cli {
 namespace {
 
+using test_support::ManualClock;
 using test_support::MemoryFileSystem;
+using test_support::MemoryJournal;
+using test_support::Recorder;
 using Paths = std::vector<Text>;
-
-// A clock that stands still: a run's looks never age. (The in-memory tree
-// looks at a source again at every rename anyway.)
-std::uint64_t no_time() {
-    return 0;
-}
 
 // Every file of the tree, whatever the order renames left them in.
 Paths files_of(const MemoryFileSystem& fs) {
@@ -30,56 +28,52 @@ Paths files_of(const MemoryFileSystem& fs) {
     return files;
 }
 
-class Recorder : public Reporter {
-public:
-    void listed(const Text& path) override { paths.push_back(path); }
-    // A report's paths last as long as the call: they are kept as copies.
-    struct File {
-        Text old_path, new_path;
-        RenameOutcome outcome;
-        bool moves, nothing_to_do;
-    };
-    void file(const FileReport& r) override {
-        files.push_back({Text(r.old_path), Text(r.new_path), r.outcome, r.moves, r.nothing_to_do});
-    }
-    void summary(int f, int o, int x, bool) override { totals = {f, o, x}; }
-    Paths paths;
-    std::vector<File> files;
-    std::vector<int> totals;
+// One file of a tree made to hit every outcome, with the order effects of a
+// run: how it is made, and what a run with the tag TAG does with it.
+struct TreeFile {
+    Text path;
+    RenameOutcome outcome;
+    bool moves = false;
+    Text folder_after = "";  // a folder made after the file, whose name the run needs or meets
+};
+const TreeFile kEveryOutcome[] = {
+    // Its new name is taken by the next file.
+    {.path = "D:\\p\\a.txt", .outcome = RenameOutcome::exists},
+    // Renamed, after a.txt failed on it.
+    {.path = "D:\\p\\aTAG.txt", .outcome = RenameOutcome::renamed},
+    // BTAG.txt is taken in another case ...
+    {.path = "D:\\p\\B.txt", .outcome = RenameOutcome::exists},
+    // ... by this one, renamed: listed after B.txt.
+    {.path = "D:\\p\\btag.TXT", .outcome = RenameOutcome::renamed},
+    // No full stop in the path: the same path.
+    {.path = "D:\\p\\readme", .outcome = RenameOutcome::renamed},
+    // A name the code page could not hold.
+    {.path = "D:\\p\\x?y.txt", .outcome = RenameOutcome::not_exact},
+    // A name that ends in a dot.
+    {.path = "D:\\p\\dot.", .outcome = RenameOutcome::not_exact},
+    // Becomes p|TAG.txt: a character no name holds.
+    {.path = "D:\\p\\p|.txt", .outcome = RenameOutcome::failed},
+    // Too long with the tag.
+    {.path = "D:\\p\\" + Text(250, 'n') + ".txt", .outcome = RenameOutcome::too_long},
+    // Moves into the folder verTAG.2.
+    {.path = "D:\\ver.2\\readme",
+     .outcome = RenameOutcome::renamed,
+     .moves = true,
+     .folder_after = "D:\\verTAG.2"},
+    // Its new folder bTAG.txt does not exist.
+    {.path = "D:\\b.txt\\c.txt", .outcome = RenameOutcome::no_folder, .moves = true},
+    // Frees its name for the file after it.
+    {.path = "D:\\r\\zTAG.txt", .outcome = RenameOutcome::renamed},
+    {.path = "D:\\r\\z.txt", .outcome = RenameOutcome::renamed},
+    // A folder takes a name too.
+    {.path = "D:\\r\\s.txt", .outcome = RenameOutcome::exists, .folder_after = "D:\\r\\sTAG.txt"},
 };
 
-// A journal in memory that can refuse its n-th write, as a full disk would.
-class MemoryJournal : public JournalWriter {
-public:
-    bool write(const std::string& entry) override {
-        if (writes++ == refuse_at) return false;
-        bytes += entry;
-        return true;
-    }
-    bool flush() override { return true; }
-    std::string bytes;
-    int writes = 0;
-    int refuse_at = -1;
-};
-
-// Made to hit every outcome, with the order effects of a run.
 void fill(MemoryFileSystem& fs) {
-    fs.add_file("D:\\p\\a.txt");     // its new name is taken by the next file
-    fs.add_file("D:\\p\\aTAG.txt");  // renamed, after a.txt failed on it
-    fs.add_file("D:\\p\\B.txt");     // BTAG.txt is taken in another case
-    fs.add_file("D:\\p\\btag.TXT");  // renamed: listed after B.txt
-    fs.add_file("D:\\p\\readme");    // no full stop in the path: the same path
-    fs.add_file("D:\\p\\x?y.txt");   // a name the code page could not hold
-    fs.add_file("D:\\p\\dot.");      // a name that ends in a dot
-    fs.add_file("D:\\p\\p|.txt");    // becomes p|TAG.txt: a character no name holds
-    fs.add_file("D:\\p\\" + Text(250, 'n') + ".txt");  // too long with the tag
-    fs.add_file("D:\\ver.2\\readme");                  // moves into the folder verTAG.2
-    fs.add_folder("D:\\verTAG.2");
-    fs.add_file("D:\\b.txt\\c.txt");  // its new folder bTAG.txt does not exist
-    fs.add_file("D:\\r\\zTAG.txt");   // frees its name for the file after it
-    fs.add_file("D:\\r\\z.txt");
-    fs.add_folder("D:\\r\\sTAG.txt");  // a folder takes a name too
-    fs.add_file("D:\\r\\s.txt");
+    for (const TreeFile& file : kEveryOutcome) {
+        fs.add_file(file.path);
+        if (!file.folder_after.empty()) fs.add_folder(file.folder_after);
+    }
 }
 
 RenameRequest request_for(const Text& folder) {
@@ -89,12 +83,6 @@ RenameRequest request_for(const Text& folder) {
     request.tag = "TAG";
     return request;
 }
-
-struct Expected {
-    Text old_path;
-    RenameOutcome outcome;
-    bool moves;
-};
 
 TEST(PreviewAndRun, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
     MemoryFileSystem previewed, applied;
@@ -109,30 +97,16 @@ TEST(PreviewAndRun, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
     EXPECT_EQ(previewed.files(), before);
 
     MemoryJournal journal;
+    ManualClock clock;
     auto files = list_files(applied, request);
-    EXPECT_EQ(apply_renames(applied, request, files, journal, run, no_time), kSomeFailed);
+    EXPECT_EQ(apply_renames(applied, request, files, journal, run, clock), kSomeFailed);
 
-    const Expected expected[] = {
-        {"D:\\p\\a.txt", RenameOutcome::exists, false},
-        {"D:\\p\\aTAG.txt", RenameOutcome::renamed, false},
-        {"D:\\p\\B.txt", RenameOutcome::exists, false},
-        {"D:\\p\\btag.TXT", RenameOutcome::renamed, false},
-        {"D:\\p\\readme", RenameOutcome::renamed, false},
-        {"D:\\p\\x?y.txt", RenameOutcome::not_exact, false},
-        {"D:\\p\\dot.", RenameOutcome::not_exact, false},
-        {"D:\\p\\p|.txt", RenameOutcome::failed, false},
-        {"D:\\p\\" + Text(250, 'n') + ".txt", RenameOutcome::too_long, false},
-        {"D:\\ver.2\\readme", RenameOutcome::renamed, true},
-        {"D:\\b.txt\\c.txt", RenameOutcome::no_folder, true},
-        {"D:\\r\\zTAG.txt", RenameOutcome::renamed, false},
-        {"D:\\r\\z.txt", RenameOutcome::renamed, false},
-        {"D:\\r\\s.txt", RenameOutcome::exists, false},
-    };
+    const auto& expected = kEveryOutcome;
     ASSERT_EQ(preview.files.size(), std::size(expected));
     ASSERT_EQ(run.files.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(expected[i].old_path);
-        EXPECT_EQ(preview.files[i].old_path, expected[i].old_path);
+        SCOPED_TRACE(expected[i].path);
+        EXPECT_EQ(preview.files[i].old_path, expected[i].path);
         EXPECT_EQ(preview.files[i].outcome, expected[i].outcome);
         EXPECT_EQ(preview.files[i].moves, expected[i].moves);
         EXPECT_EQ(run.files[i].old_path, preview.files[i].old_path);
@@ -168,9 +142,10 @@ TEST(JournalAndUndo, AnUndoTakesTheTreeBackAndASecondUndoChangesNothing) {
     fill(fs);
     const Paths before = files_of(fs);
     MemoryJournal journal;
+    ManualClock clock;  // stands still: a run's looks never age
     Recorder run;
     RenameRequest request = request_for("D:\\");
-    ASSERT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run, no_time),
+    ASSERT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run, clock),
               kSomeFailed);
     ASSERT_NE(files_of(fs), before);
 
@@ -210,9 +185,10 @@ TEST(JournalAndUndo, ARunCutOffAtAnyWriteIsUndoneCompletely) {
         fill(fs);
         const Paths before = files_of(fs);
         MemoryJournal journal;
+        ManualClock clock;  // stands still: a run's looks never age
         journal.refuse_at = cut;
         Recorder run, undone;
-        EXPECT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run, no_time),
+        EXPECT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run, clock),
                   kCannotGoOn);
         EXPECT_EQ(static_cast<int>(fs.renames.size()), cut - 1)
             << "a rename after the failed write";
@@ -228,9 +204,10 @@ TEST(JournalAndUndo, UndoLeavesAloneWhatTheRunDidNotLeave) {
     fs.add_file("D:\\d\\c.txt");
     fs.add_file("D:\\d\\d.txt");
     MemoryJournal journal;
+    ManualClock clock;  // stands still: a run's looks never age
     Recorder run;
     RenameRequest request = request_for("D:\\d");
-    apply_renames(fs, request, list_files(fs, request), journal, run, no_time);
+    apply_renames(fs, request, list_files(fs, request), journal, run, clock);
     // Another file where aTAG.txt was, a.txt back beside bTAG.txt, and cTAG.txt gone.
     fs.rename("D:\\d\\aTAG.txt", "D:\\d\\kept.txt");
     fs.add_file("D:\\d\\aTAG.txt");
@@ -323,49 +300,36 @@ TEST(Options, ArgumentsAreTakenApartAsDocumented) {
         const char* label;
         std::vector<Text> arguments;
         Command command;
-        Text folder, tag, pattern;
-        bool apply, subfolders;
+        Text folder, tag = "", pattern = "";
+        bool apply = false, subfolders = false;
     } cases[] = {
-        {"options after the folder",
-         {"suffix", "D:\\d", "--tag", "T", "--apply"},
-         Command::suffix,
-         "D:\\d",
-         "T",
-         "",
-         true,
-         false},
-        {"options before the folder",
-         {"prefix", "--subfolders", "--tag", "T", "D:\\d"},
-         Command::prefix,
-         "D:\\d",
-         "T",
-         "",
-         false,
-         true},
-        {"an empty tag and blanks kept",
-         {"suffix", " D:\\d ", "--tag", "", "--pattern", " "},
-         Command::suffix,
-         " D:\\d ",
-         "",
-         " ",
-         false,
-         false},
-        {"a value that looks like an option",
-         {"suffix", "D:\\d", "--tag", "--apply"},
-         Command::suffix,
-         "D:\\d",
-         "--apply",
-         "",
-         false,
-         false},
-        {"-- ends the options",
-         {"scan", "--", "--odd folder"},
-         Command::scan,
-         "--odd folder",
-         "",
-         "",
-         false,
-         false},
+        {.label = "options after the folder",
+         .arguments = {"suffix", "D:\\d", "--tag", "T", "--apply"},
+         .command = Command::suffix,
+         .folder = "D:\\d",
+         .tag = "T",
+         .apply = true},
+        {.label = "options before the folder",
+         .arguments = {"prefix", "--subfolders", "--tag", "T", "D:\\d"},
+         .command = Command::prefix,
+         .folder = "D:\\d",
+         .tag = "T",
+         .subfolders = true},
+        {.label = "an empty tag and blanks kept",
+         .arguments = {"suffix", " D:\\d ", "--tag", "", "--pattern", " "},
+         .command = Command::suffix,
+         .folder = " D:\\d ",
+         .tag = "",
+         .pattern = " "},
+        {.label = "a value that looks like an option",
+         .arguments = {"suffix", "D:\\d", "--tag", "--apply"},
+         .command = Command::suffix,
+         .folder = "D:\\d",
+         .tag = "--apply"},
+        {.label = "-- ends the options",
+         .arguments = {"scan", "--", "--odd folder"},
+         .command = Command::scan,
+         .folder = "--odd folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

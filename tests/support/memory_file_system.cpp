@@ -205,7 +205,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
     return search;
 }
 
-RenameOutcome MemoryFileSystem::check_names(const std::string& from, const std::string& to) {
+Objection MemoryFileSystem::check_names(const std::string& from, const std::string& to) {
     std::string name = from.substr(from.rfind('\\') + 1);
     if (name.empty() || name.back() == '.' || name.back() == ' ' ||
         name.find_first_of("?*") != std::string::npos)
@@ -213,17 +213,17 @@ RenameOutcome MemoryFileSystem::check_names(const std::string& from, const std::
     return check_new_path(to);
 }
 
-RenameOutcome MemoryFileSystem::check_new_path(const std::string& to) {
+Objection MemoryFileSystem::check_new_path(const std::string& to) {
     if (to.size() > 259) return RenameOutcome::too_long;
     if (to.find_first_of("<>\"|?*") != std::string::npos) return RenameOutcome::failed;
-    return RenameOutcome::renamed;
+    return std::nullopt;
 }
 
 RenameOutcome MemoryFileSystem::rename(const std::string& from, const std::string& to) {
     std::lock_guard<std::mutex> lock(mutex_);
     renames.emplace_back(from, to);
     if (failing_.count(from)) return RenameOutcome::failed;
-    if (RenameOutcome names = check_names(from, to); names != RenameOutcome::renamed) return names;
+    if (Objection objection = check_names(from, to)) return *objection;
     std::vector<std::string> from_parts = split(from), to_parts = split(to);
     if (to_parts.empty()) return RenameOutcome::exists;  // the top
     Node* from_node = resolve(from, false);
@@ -257,6 +257,7 @@ std::optional<PathKey> MemoryFileSystem::key_of(const std::string& path) {
     if (parts.empty()) return std::nullopt;
     PathKey key;
     key.full = upper(joined(parts, parts.size()));
+    key.root = upper(parts.front());
     key.folder = upper(joined(parts, parts.size() - 1));
     key.name = upper(parts.back());
     key.folder_path = joined(parts, parts.size() - 1) + "\\";

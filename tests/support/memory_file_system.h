@@ -37,8 +37,8 @@ public:
 
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                  DirectoryEntry& first) override;
-    RenameOutcome check_names(const std::string& from, const std::string& to) override;
-    RenameOutcome check_new_path(const std::string& to) override;
+    Objection check_names(const std::string& from, const std::string& to) override;
+    Objection check_new_path(const std::string& to) override;
     RenameOutcome rename(const std::string& from, const std::string& to) override;
     // Still refuses a folder: the tree checks what the caller promises.
     RenameOutcome rename_seen_file(const std::string& from, const std::string& to) override {

@@ -1,0 +1,27 @@
+#pragma once
+// What the JSON output and the journal both write for a machine to read:
+// reason codes, hexadecimal bytes and decimal numbers. Neither includes the
+// other; both include this.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/rename_outcome.h"
+
+namespace velmora::cli {
+
+// The reason code of an outcome: "renamed", "exists", "no-folder",
+// "too-long", "not-exact", "gone", "failed".
+const char* reason_code(RenameOutcome outcome);
+
+// Each byte as two lower-case hexadecimal digits, added to out:
+// append_hex(out, "D:") adds "443a".
+void append_hex(std::string& out, std::string_view bytes);
+// The same as a text of its own.
+std::string hex_of(std::string_view bytes);
+
+// A number in decimal digits, at least min_digits of them (leading zeros),
+// added to out: append_decimal(out, 7, 2) adds "07".
+void append_decimal(std::string& out, std::uint64_t value, int min_digits = 1);
+
+}  // namespace velmora::cli

@@ -1,0 +1,23 @@
+#pragma once
+// What the scan listing, the preview, the run and the undo share; internal
+// to them.
+#include "cli/runs.h"
+
+namespace velmora::cli {
+
+// Files done, ok and failed, and the exit status they make.
+struct Tally {
+    int files = 0, ok = 0, failed = 0;
+    void count(RenameOutcome outcome) {
+        ++files;
+        (outcome == RenameOutcome::renamed ? ok : failed)++;
+    }
+    int status() const { return failed ? kSomeFailed : kAllDone; }
+};
+
+// Whether a file the walk found under name at from goes into another folder
+// when renamed to to. A new path that keeps the old one's folder text and
+// differs in a plain name only stays, without asking for keys.
+bool moves(FileSystem& fs, const Text& from, const Text& name, const Text& to);
+
+}  // namespace velmora::cli
