@@ -96,7 +96,8 @@ public:
     // report made.
     Result finish() {
         stop_beside();
-        if (journal_ok_ && !pending_outcome_.empty()) journal_ok_ = journal_.write(pending_outcome_);
+        if (journal_ok_ && !pending_outcome_.empty())
+            journal_ok_ = journal_.write(pending_outcome_);
         pending_outcome_.clear();
         return {tally_, journal_ok_};
     }
@@ -212,7 +213,7 @@ private:
     bool journal_ok_ = true;
     // The last outcome, not yet written; the next intent is added to it.
     std::string pending_outcome_;
-    Chunk renaming_;  // the chunk of files the run is renaming
+    Chunk renaming_;            // the chunk of files the run is renaming
     HandOver<Chunk> ahead_{1};  // prepared, for the run
     HandOver<Chunk> behind_;    // renamed, for their reports
     std::thread thread_;

@@ -14,8 +14,8 @@ namespace velmora::cli {
 std::unique_ptr<JournalFile> JournalFile::create(const std::wstring& path) {
     // CREATE_NEW: an existing file is never overwritten, and two runs never
     // write one journal.
-    FileHandle handle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle handle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) return nullptr;
     std::wstring full = full_path(path);
     return std::unique_ptr<JournalFile>(

@@ -133,8 +133,10 @@ struct UndoCase {
 
 constexpr UndoCase kUndoCases[] = {
     {.what = "renamed onto itself (the same path): nothing to do",
-     .fits = [](Finding& f, bool) { return !f.new_key || !f.old_key ||
-                                           (f.same_entry() && f.now == f.entry.old_path); },
+     .fits =
+         [](Finding& f, bool) {
+             return !f.new_key || !f.old_key || (f.same_entry() && f.now == f.entry.old_path);
+         },
      .decide = [](Finding&) { return Decision{Decision::Act::nothing_to_do}; }},
     {.what = "only the case changed: the same file, renamed back if it is the run's",
      .fits = [](Finding& f, bool) { return f.same_entry(); },
@@ -160,7 +162,10 @@ constexpr UndoCase kUndoCases[] = {
          }},
     {.what = "nothing, or another file, at the new path: gone",
      .fits = [](Finding& f, bool) { return !f.ours_at_new; },
-     .decide = [](Finding&) { return Decision{Decision::Act::report, RenameOutcome::gone}; }},
+     .decide =
+         [](Finding&) {
+             return Decision{Decision::Act::report, RenameOutcome::gone};
+         }},
     {.what = "preview: the run's file at its new path, its old path free",
      .fits = [](Finding&, bool) { return true; },
      .decide = [](Finding&) { return Decision{Decision::Act::predict_back}; }},
@@ -208,10 +213,10 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
                 break;
             case Decision::Act::predict_back: {
                 std::optional<PathInfo> folder = view.info(found.old_key->folder_path);
-                report.outcome = fs.check_names(found.now, entry.old_path)
-                                     .value_or(folder && folder->is_folder
-                                                   ? RenameOutcome::renamed
-                                                   : RenameOutcome::no_folder);
+                report.outcome =
+                    fs.check_names(found.now, entry.old_path)
+                        .value_or(folder && folder->is_folder ? RenameOutcome::renamed
+                                                              : RenameOutcome::no_folder);
                 break;
             }
         }

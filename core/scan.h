@@ -40,7 +40,7 @@ public:
     // its subfolders ("." and ".." among them), before its files are
     // reported.
     virtual void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
-                        const std::vector<DirectoryEntry>& subfolders) {
+                             const std::vector<DirectoryEntry>& subfolders) {
         (void)folder, (void)files, (void)subfolders;
     }
     // Asked when a folder's files are done: whether to enter its subfolders.

@@ -128,7 +128,8 @@ std::wstring wide_for_showing(const std::string& ansi) {
     wide.clear();
     std::wstring one;
     for (std::size_t i = 0; i < ansi.size();) {
-        std::size_t size = IsDBCSLeadByte(static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
+        std::size_t size =
+            IsDBCSLeadByte(static_cast<BYTE>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
         if (widen_exactly(ansi.substr(i, size), one)) {
             wide += one;
             i += size;

@@ -1,18 +1,23 @@
 #include "platform/win32/whole_file.h"
 
+#include <cstdint>
+
 #include "platform/win32/handle.h"
 
 namespace velmora {
 
 bool read_whole_file(HANDLE file, std::string& bytes) {
     bytes.clear();
-    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-        return false;
     char piece[64 * 1024];
-    DWORD got = 0;
     for (;;) {
-        if (!ReadFile(file, piece, sizeof piece, &got, nullptr)) return false;
+        // Each read says where it starts, so the file's own position (which
+        // a process the handle was given to may have moved) does not count.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(bytes.size());
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(bytes.size()) >> 32);
+        DWORD got = 0;
+        if (!ReadFile(file, piece, sizeof piece, &got, &at))
+            return GetLastError() == ERROR_HANDLE_EOF;
         if (got == 0) return true;
         bytes.append(piece, got);
     }

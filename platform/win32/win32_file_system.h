@@ -10,8 +10,8 @@ class Win32FileSystem : public FileSystem {
 public:
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
                                                  DirectoryEntry& first) override;
-    RenameOutcome check_names(const std::string& from, const std::string& to) override;
-    RenameOutcome check_new_path(const std::string& to) override;
+    Objection check_names(const std::string& from, const std::string& to) override;
+    Objection check_new_path(const std::string& to) override;
     RenameOutcome rename(const std::string& from, const std::string& to) override;
     RenameOutcome rename_seen_file(const std::string& from, const std::string& to) override;
     std::optional<FolderId> folder_id(const std::string& folder) override;

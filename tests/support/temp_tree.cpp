@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "platform/win32/code_page.h"
+#include "platform/win32/whole_file.h"
+
 namespace velmora::test_support {
 namespace {
 
@@ -57,6 +60,12 @@ std::string to_ansi(const std::wstring& text) {
                         out.data(), size, nullptr, &used_default);
     EXPECT_FALSE(used_default) << "not in the ANSI code page";
     return out;
+}
+
+std::wstring from_ansi(const std::string& ansi) {
+    std::wstring wide;
+    EXPECT_TRUE(widen_exactly(ansi, wide)) << "no valid text of the ANSI code page";
+    return wide;
 }
 
 TempTree::TempTree() {
@@ -124,15 +133,9 @@ bool TempTree::exists(const std::wstring& relative) const {
 }
 
 std::string TempTree::contents(const std::wstring& relative) const {
-    HANDLE handle = CreateFileW(full(relative).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string out(4096, '\0');
-    DWORD read = 0;
-    ReadFile(handle, out.data(), static_cast<DWORD>(out.size()), &read, nullptr);
-    CloseHandle(handle);
-    out.resize(read);
-    return out;
+    std::string bytes;
+    if (!read_whole_file(full(relative), bytes)) return "<missing>";
+    return bytes;
 }
 
 void TempTree::walk(const std::wstring& relative, std::vector<std::wstring>& files) const {

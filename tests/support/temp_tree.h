@@ -23,6 +23,7 @@ public:
     void set_attributes(const std::wstring& relative, unsigned long attributes);
 
     bool exists(const std::wstring& relative) const;
+    // Every byte of a file; "<missing>" when it cannot be read.
     std::string contents(const std::wstring& relative) const;
     // The contents of every file, sorted: equal before and after a run means
     // no file was lost or changed, whatever the names.
@@ -43,5 +44,7 @@ private:
 
 // The wide text in the ANSI code page, failing the test when it is not exact.
 std::string to_ansi(const std::wstring& text);
+// An ANSI text as UTF-16, failing the test when it is no valid text.
+std::wstring from_ansi(const std::string& ansi);
 
 }  // namespace velmora::test_support

@@ -328,9 +328,10 @@ TEST(Win32FileSystem, RenameRefusesWhatWouldReachAnotherFileOrNone) {
     const auto before = t.all_files();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(fs.check_names(c.from, c.to) == RenameOutcome::renamed,
-                  c.expected != RenameOutcome::not_exact && c.expected != RenameOutcome::too_long &&
-                      c.expected != RenameOutcome::failed);
+        // The texts alone object exactly where the rename refuses by them.
+        EXPECT_EQ(fs.check_names(c.from, c.to).has_value(),
+                  c.expected == RenameOutcome::not_exact || c.expected == RenameOutcome::too_long ||
+                      c.expected == RenameOutcome::failed);
         EXPECT_EQ(fs.rename(c.from, c.to), c.expected);
         EXPECT_EQ(t.all_files(), before);
     }

@@ -17,12 +17,6 @@ namespace {
 
 using Agreement = WindowTest;
 
-std::wstring wide(const std::string& ansi) {
-    std::wstring out;
-    EXPECT_TRUE(widen_exactly(ansi, out));
-    return out;
-}
-
 // Files that succeed, fail on a taken name, a missing folder or a name the
 // code page cannot hold, and a chain where one rename frees a name.
 void fill(TempTree& tree) {
@@ -61,7 +55,7 @@ TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
     ASSERT_TRUE(pump());
     std::vector<Text> listed = items(controls());
 
-    CliResult scan = run_cli({L"scan", wide(for_window.ansi()), L"--subfolders"});
+    CliResult scan = run_cli({L"scan", from_ansi(for_window.ansi()), L"--subfolders"});
     ASSERT_EQ(scan.status, 0u) << scan.err;
     EXPECT_EQ(lines_of(scan.out), listed) << "the same list, in the same order";
 
@@ -71,15 +65,16 @@ TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
     std::vector<Text> left = items(controls());
     ASSERT_FALSE(left.empty());
 
-    CliResult run = run_cli({L"suffix", wide(for_console.ansi()), L"--tag", L"TAG", L"--subfolders",
-                             L"--apply", L"--json", L"--journal", journals.root() + L"\\j"});
+    CliResult run =
+        run_cli({L"suffix", from_ansi(for_console.ansi()), L"--tag", L"TAG", L"--subfolders",
+                 L"--apply", L"--json", L"--journal", journals.root() + L"\\j"});
     EXPECT_EQ(run.status, 1u) << run.err;
     std::vector<Text> failed;
     for (const std::string& line : lines_of(run.out)) {
         auto json = parse_json_line(line);
         if (json["ok"] != "false") continue;
         Text path;
-        EXPECT_TRUE(narrow_exactly(wide_of(json["old"]), path));
+        EXPECT_TRUE(narrow_exactly(wide_of_utf8(json["old"]), path));
         failed.push_back(path);
     }
     EXPECT_EQ(relative(failed, for_console), relative(left, for_window));

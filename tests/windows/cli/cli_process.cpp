@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/code_page.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/whole_file.h"
+
 namespace velmora::test_support {
 namespace {
 
@@ -39,15 +43,6 @@ HANDLE temp_file(std::wstring& path) {
                        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
 }
 
-std::string contents(HANDLE file) {
-    std::string bytes;
-    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    char piece[65536];
-    DWORD got = 0;
-    while (ReadFile(file, piece, sizeof piece, &got, nullptr) && got > 0) bytes.append(piece, got);
-    return bytes;
-}
-
 HANDLE start(const std::vector<std::wstring>& arguments, const std::wstring& folder, HANDLE out,
              HANDLE err) {
     STARTUPINFOW startup{};
@@ -79,7 +74,7 @@ bool string_value(const std::string& text, std::size_t& at, std::string& decoded
         if (text[at] != '\\') {
             std::size_t start = at;
             while (at + 1 < text.size() && text[at + 1] != '"' && text[at + 1] != '\\') ++at;
-            wide += wide_of(text.substr(start, at - start + 1));
+            wide += wide_of_utf8(text.substr(start, at - start + 1));
             continue;
         }
         char escape = text[++at];
@@ -92,11 +87,7 @@ bool string_value(const std::string& text, std::size_t& at, std::string& decoded
     }
     if (at >= text.size()) return false;
     ++at;
-    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-    decoded.assign(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), decoded.data(),
-                        size, nullptr, nullptr);
+    decoded = utf8_of(wide);
     return true;
 }
 
@@ -130,40 +121,29 @@ bool value(const std::string& text, std::size_t& at, const std::string& key,
 
 }  // namespace
 
-std::wstring wide_of(const std::string& utf8) {
-    int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
-
 CliResult run_cli(const std::vector<std::wstring>& arguments, const std::wstring& folder) {
     CliResult result;
     std::wstring out_path, err_path;
-    HANDLE out = temp_file(out_path), err = temp_file(err_path);
-    HANDLE process = start(arguments, folder, out, err);
-    if (process != nullptr) {
-        WaitForSingleObject(process, 120000);
-        GetExitCodeProcess(process, &result.status);
-        CloseHandle(process);
+    {
+        FileHandle out(temp_file(out_path)), err(temp_file(err_path));
+        FileHandle process(start(arguments, folder, out.get(), err.get()));
+        if (process) {
+            WaitForSingleObject(process.get(), 120000);
+            GetExitCodeProcess(process.get(), &result.status);
+        }
+        EXPECT_TRUE(read_whole_file(out.get(), result.out));
+        EXPECT_TRUE(read_whole_file(err.get(), result.err));
     }
-    result.out = contents(out);
-    result.err = contents(err);
-    CloseHandle(out);
-    CloseHandle(err);
     DeleteFileW(out_path.c_str());
     DeleteFileW(err_path.c_str());
     return result;
 }
 
 HANDLE start_cli(const std::vector<std::wstring>& arguments) {
-    HANDLE null_out =
-        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetHandleInformation(null_out, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    HANDLE process = start(arguments, L"", null_out, null_out);
-    CloseHandle(null_out);
-    return process;
+    FileHandle null_out(
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    SetHandleInformation(null_out.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    return start(arguments, L"", null_out.get(), null_out.get());
 }
 
 std::map<std::string, std::string> parse_json_line(const std::string& line) {

@@ -28,7 +28,4 @@ std::map<std::string, std::string> parse_json_line(const std::string& line);
 // The lines of a text.
 std::vector<std::string> lines_of(const std::string& text);
 
-// UTF-8 to UTF-16.
-std::wstring wide_of(const std::string& utf8);
-
 }  // namespace velmora::test_support

@@ -6,13 +6,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 
-#include "cli/journal_file.h"
 #include "cli/runs.h"
+#include "cli_doubles.h"
 #include "cli_process.h"
-#include "core/rename.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
@@ -21,12 +19,6 @@ namespace velmora::test_support {
 namespace {
 
 using Json = std::map<std::string, std::string>;
-
-std::wstring wide(const std::string& ansi) {
-    std::wstring out;
-    EXPECT_TRUE(widen_exactly(ansi, out));
-    return out;
-}
 
 // A path of a JSON line, converted back to the code page; the exact bytes
 // come from the _hex field when the text is not a valid one.
@@ -40,7 +32,7 @@ Text path_of(const Json& line, const std::string& key) {
         return bytes;
     }
     Text ansi;
-    EXPECT_TRUE(narrow_exactly(wide_of(line.at(key)), ansi)) << line.at(key);
+    EXPECT_TRUE(narrow_exactly(wide_of_utf8(line.at(key)), ansi)) << line.at(key);
     return ansi;
 }
 
@@ -87,8 +79,8 @@ void fill(TempTree& tree) {
 const std::wstring kTag = L"TAG";
 
 std::vector<std::wstring> suffix_arguments(const TempTree& tree) {
-    return {L"suffix", wide(tree.ansi()), L"--tag", kTag, L"--filter",
-            L"@",      L"--subfolders",   L"--json"};
+    return {L"suffix", from_ansi(tree.ansi()), L"--tag", kTag, L"--filter",
+            L"@",      L"--subfolders",        L"--json"};
 }
 
 TEST(CliOnRealFolders, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
@@ -154,7 +146,7 @@ TEST(CliOnRealFolders, JsonPathsGiveTheExactBytesBack) {
     TempTree tree;
     tree.file(L"\u4e57.txt", "");          // 乗: second byte 5C
     tree.file(L"\u20ac\u4e02 x.txt", "");  // its new path is no valid text
-    CliResult scan = run_cli({L"scan", wide(tree.ansi()), L"--json"});
+    CliResult scan = run_cli({L"scan", from_ansi(tree.ansi()), L"--json"});
     CliResult preview = run_cli(suffix_arguments(tree));
     std::vector<Text> listed;
     for (const Json& line : json_lines(scan.out)) listed.push_back(path_of(line, "path"));
@@ -163,10 +155,17 @@ TEST(CliOnRealFolders, JsonPathsGiveTheExactBytesBack) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
 
+    // The filter takes the 40 of 丂 (81 40), which leaves 81 20: no valid text.
+    std::map<Text, Text> new_paths = {
+        {tree.ansi(L"\u4e57.txt"), tree.ansi(L"\u4e57TAG.txt")},
+        {tree.ansi(L"\u20ac\u4e02 x.txt"),
+         tree.ansi() + "\\" + to_ansi(L"\u20ac") + "\x81 xTAG.txt"},
+    };
     int invalid = 0;
     for (const Json& line : files_of(json_lines(preview.out))) {
         Text old_path = path_of(line, "old");
-        EXPECT_EQ(path_of(line, "new"), compute_new_path(old_path, Rule::suffix, "TAG", "@"));
+        ASSERT_TRUE(new_paths.count(old_path));
+        EXPECT_EQ(path_of(line, "new"), new_paths[old_path]);
         if (line.count("new_hex")) {
             ++invalid;
             EXPECT_NE(line.at("new").find("\xEF\xBF\xBD"), std::string::npos) << "no U+FFFD";
@@ -215,8 +214,8 @@ TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
     const auto files_before = tree.all_files();
     const auto contents_before = tree.all_contents();
     std::wstring journal = journals.root() + L"\\killed.journal";
-    HANDLE process = start_cli({L"suffix", wide(tree.ansi()), L"--tag", L"TAG", L"--subfolders",
-                                L"--apply", L"--journal", journal});
+    HANDLE process = start_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG",
+                                L"--subfolders", L"--apply", L"--journal", journal});
     ASSERT_NE(process, nullptr);
     // Killed once some renames are done, well before the last.
     ULONGLONG limit = GetTickCount64() + 60000;
@@ -244,10 +243,10 @@ TEST(CliOnRealFolders, ADamagedJournalIsUndoneUpToItsLastWholeEntryWithAWarning)
     TempTree tree, journals;
     for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) tree.file(name, "x");
     std::wstring journal = journals.root() + L"\\run.journal";
-    ASSERT_EQ(
-        run_cli({L"suffix", wide(tree.ansi()), L"--tag", L"T", L"--apply", L"--journal", journal})
-            .status,
-        0u);
+    ASSERT_EQ(run_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"T", L"--apply", L"--journal",
+                       journal})
+                  .status,
+              0u);
     // Cut inside the last file's intent: its rename is past the damage.
     std::string bytes;
     HANDLE file = CreateFileW(journal.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -276,7 +275,7 @@ TEST(CliOnRealFolders, BadUsageEndsWithStatusTwoAndRenamesNothing) {
     TempTree tree;
     tree.file(L"a.txt", "a");
     const auto files_before = tree.all_files();
-    const std::wstring folder = wide(tree.ansi());
+    const std::wstring folder = from_ansi(tree.ansi());
     struct Case {
         const char* label;
         std::vector<std::wstring> arguments;
@@ -304,12 +303,12 @@ TEST(CliOnRealFolders, AJournalThatCannotBeMadeStopsTheRunBeforeAnyRename) {
     TempTree tree;
     tree.file(L"a.txt", "a");
     tree.file(L"old.journal", "someone's");
-    CliResult taken = run_cli({L"suffix", wide(tree.ansi()), L"--tag", L"T", L"--apply",
+    CliResult taken = run_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"T", L"--apply",
                                L"--journal", tree.root() + L"\\old.journal"});
     EXPECT_EQ(taken.status, 3u);
     EXPECT_EQ(tree.contents(L"old.journal"), "someone's");
     EXPECT_TRUE(tree.exists(L"a.txt"));
-    CliResult nowhere = run_cli({L"suffix", wide(tree.ansi()), L"--tag", L"T", L"--apply",
+    CliResult nowhere = run_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"T", L"--apply",
                                  L"--journal", tree.root() + L"\\missing\\j"});
     EXPECT_EQ(nowhere.status, 3u);
     EXPECT_TRUE(tree.exists(L"a.txt"));
@@ -319,9 +318,10 @@ TEST(CliOnRealFolders, RunsInTheSameSecondGetJournalsOfTheirOwn) {
     TempTree first, second;
     first.file(L"a.txt", "a");
     second.file(L"b.txt", "b");
-    CliResult one = run_cli({L"suffix", wide(first.ansi()), L"--tag", L"T", L"--apply", L"--json"});
+    CliResult one =
+        run_cli({L"suffix", from_ansi(first.ansi()), L"--tag", L"T", L"--apply", L"--json"});
     CliResult two =
-        run_cli({L"suffix", wide(second.ansi()), L"--tag", L"T", L"--apply", L"--json"});
+        run_cli({L"suffix", from_ansi(second.ansi()), L"--tag", L"T", L"--apply", L"--json"});
     ASSERT_EQ(one.status, 0u) << one.err;
     ASSERT_EQ(two.status, 0u) << two.err;
     std::string path_one = json_lines(one.out).front().at("journal");
@@ -329,8 +329,8 @@ TEST(CliOnRealFolders, RunsInTheSameSecondGetJournalsOfTheirOwn) {
     EXPECT_NE(path_one, path_two);
     EXPECT_NE(path_one.find("\\Velmora\\journals\\"), std::string::npos) << path_one;
     for (const std::string& path : {path_one, path_two}) {
-        EXPECT_EQ(run_cli({L"undo", wide_of(path), L"--apply"}).status, 0u);
-        DeleteFileW(wide_of(path).c_str());
+        EXPECT_EQ(run_cli({L"undo", wide_of_utf8(path), L"--apply"}).status, 0u);
+        DeleteFileW(wide_of_utf8(path).c_str());
     }
     EXPECT_TRUE(first.exists(L"a.txt"));
     EXPECT_TRUE(second.exists(L"b.txt"));
@@ -350,26 +350,6 @@ TEST(CliOnRealFolders, ARelativeFolderIsTakenAgainstTheCurrentFolder) {
 // has aged, so the folder and what it holds stay where they are, and every
 // other file is renamed.
 TEST(CliRunInProcess, AFolderThatTookAListedFilesPlaceIsNotMoved) {
-    struct Outcomes : cli::Reporter {
-        void listed(const Text&) override {}
-        void file(const cli::FileReport& report) override {
-            files.emplace_back(Text(report.old_path), report.outcome);
-        }
-        void summary(int, int, int, bool) override {}
-        std::vector<std::pair<Text, RenameOutcome>> files;
-    };
-    // Write 0 is the header, write k + 1 holds file k's intent.
-    struct Journal : cli::JournalWriter {
-        bool write(const std::string& entry) override {
-            if (writes++ == slow_write) slow();
-            bytes += entry;
-            return true;
-        }
-        bool flush() override { return true; }
-        std::function<void()> slow;
-        int slow_write = -1, writes = 0;
-        std::string bytes;
-    };
     const int count = 100, taken_k = 60;  // files enough for the look to be well ahead
     for (bool while_writing : {false, true}) {
         SCOPED_TRACE(while_writing ? "while the journal takes its intent" : "before the run");
@@ -382,32 +362,32 @@ TEST(CliRunInProcess, AFolderThatTookAListedFilesPlaceIsNotMoved) {
         auto files = cli::list_files(fs, request);
         ASSERT_EQ(files.size(), static_cast<std::size_t>(count));
         const Text taken = files[taken_k].first;
-        const std::wstring inside = wide(taken.substr(tree.ansi().size() + 1)) + L"\\inside";
+        const std::wstring inside = from_ansi(taken.substr(tree.ansi().size() + 1)) + L"\\inside";
         auto put_folder = [&] {
             ASSERT_TRUE(DeleteFileA(taken.c_str()));
             ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
             tree.file(inside, "kept");
         };
-        Journal journal;
+        MemoryJournal journal;
+        ManualClock clock;
         if (while_writing) {
-            journal.slow_write = taken_k + 1;
-            journal.slow = [&] {
+            journal.call_at = taken_k + 1;  // file k's intent
+            journal.call = [&] {
                 put_folder();
-                Sleep(200);  // the look taken ahead is older than a look may be
+                clock.advance(200);  // the look taken ahead is older than a look may be
             };
         } else {
             put_folder();
         }
 
-        Outcomes outcomes;
-        EXPECT_EQ(
-            cli::apply_renames(fs, request, files, journal, outcomes, cli::steady_milliseconds),
-            cli::kSomeFailed);
-        ASSERT_EQ(outcomes.files.size(), files.size());
+        Recorder recorder;
+        EXPECT_EQ(cli::apply_renames(fs, request, files, journal, recorder, clock),
+                  cli::kSomeFailed);
+        ASSERT_EQ(recorder.files.size(), files.size());
         for (std::size_t i = 0; i < files.size(); ++i) {
             SCOPED_TRACE(files[i].first);
-            EXPECT_EQ(outcomes.files[i].first, files[i].first) << "reported out of order";
-            EXPECT_EQ(outcomes.files[i].second,
+            EXPECT_EQ(recorder.files[i].old_path, files[i].first) << "reported out of order";
+            EXPECT_EQ(recorder.files[i].outcome,
                       i == taken_k ? RenameOutcome::gone : RenameOutcome::renamed);
         }
         EXPECT_EQ(tree.contents(inside), "kept");

@@ -8,6 +8,9 @@
 #include <windows.h>
 
 #include "cli/console.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/whole_file.h"
 
 namespace velmora::cli {
 namespace {
@@ -19,10 +22,10 @@ std::string table_line() {
     wchar_t folder[MAX_PATH], name[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     GetTempFileNameW(folder, L"tbl", 0, name);
-    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    FileHandle file(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, file);
+    SetStdHandle(STD_OUTPUT_HANDLE, file.get());
     {
         Stream out(STD_OUTPUT_HANDLE), err(STD_ERROR_HANDLE);
         EXPECT_FALSE(out.is_console());
@@ -30,12 +33,8 @@ std::string table_line() {
         table.file({"D:\\照片\\乗.txt", "D:\\照片\\乗TAG.txt", RenameOutcome::renamed, false});
     }
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    std::string bytes(4096, '\0');
-    DWORD got = 0;
-    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
+    std::string bytes;
+    EXPECT_TRUE(read_whole_file(file.get(), bytes));
     return bytes;
 }
 
@@ -63,7 +62,7 @@ TEST(CliConsole, ATableReachesAConsoleOfAnotherCodePageAsItsCharacters) {
     ASSERT_FALSE(bytes.empty());
     // Redirected: the code page's bytes as they are. On a console: the same
     // line as UTF-16, whatever the console's own code page.
-    EXPECT_EQ(console_text(bytes, CP_ACP), kShown + L"\n");
+    EXPECT_EQ(wide_of(bytes, CP_ACP), kShown + L"\n");
 
     FreeConsole();
     AllocConsole();
