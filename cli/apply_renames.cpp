@@ -18,9 +18,11 @@ public:
     void found(const Text& path, const DirectoryEntry& entry) override {
         files.emplace_back(path, entry);
     }
+    void folder_unreadable(const Text& folder) override { unreadable_folders.push_back(folder); }
     bool include_subfolders() override { return subfolders_; }
 
     ListedFiles files;
+    std::vector<Text> unreadable_folders;
 
 private:
     bool subfolders_;
@@ -73,7 +75,7 @@ public:
     }
     RenameOutcome rename(FileSystem& fs, int k, const Text& from, const Text& to) override {
         const Prepared& file = current(k);
-        if (clock_.milliseconds() - file.looked_at > kFreshLookMilliseconds)
+        if (!file.looked || clock_.milliseconds() - file.looked_at > kFreshLookMilliseconds)
             return fs.rename(from, to);
         if (!file.still_a_file) return RenameOutcome::gone;
         return fs.rename_seen_file(from, to);
@@ -106,7 +108,11 @@ private:
     // A file made ready for its rename.
     struct Prepared {
         Text to;
-        bool still_a_file = true;     // as the look found it (not looked: left to the rename)
+        // What the look found: a file (or a folder, or nothing, in its
+        // place). Not looked, or no answer: left to the rename, which looks
+        // itself and tells a missing file from a failed look.
+        bool looked = false;
+        bool still_a_file = false;
         std::uint64_t looked_at = 0;  // when, by the run's clock
         std::string intent;           // its journal line
     };
@@ -136,8 +142,10 @@ private:
         file.looked_at = clock_.milliseconds();
         // A name the rename refuses by its text alone is left to the rename.
         if (!fs_.check_names(from, file.to)) {
-            std::optional<PathInfo> info = fs_.info(from);
-            file.still_a_file = info && !info->is_folder;
+            if (std::optional<PathInfo> info = fs_.info(from)) {
+                file.looked = true;
+                file.still_a_file = !info->is_folder;
+            }
         }
         // The new path as the system resolves it here: where an undo, maybe
         // run from another folder, will find the file.
@@ -221,9 +229,11 @@ private:
 
 }  // namespace
 
-ListedFiles list_files(FileSystem& fs, const RenameRequest& request) {
+ListedFiles list_files(FileSystem& fs, const RenameRequest& request,
+                       std::vector<Text>* unreadable_folders) {
     Collector collector(request.subfolders);
     collect_files(fs, request.folder, request.pattern, collector);
+    if (unreadable_folders) *unreadable_folders = std::move(collector.unreadable_folders);
     return std::move(collector.files);
 }
 

@@ -22,6 +22,15 @@ const char* reason_code(RenameOutcome outcome) {
     return "failed";
 }
 
+RenameOutcome outcome_of_code(std::string_view code) {
+    for (RenameOutcome outcome :
+         {RenameOutcome::renamed, RenameOutcome::exists, RenameOutcome::no_folder,
+          RenameOutcome::too_long, RenameOutcome::not_exact, RenameOutcome::gone}) {
+        if (code == reason_code(outcome)) return outcome;
+    }
+    return RenameOutcome::failed;
+}
+
 void append_hex(std::string& out, std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::size_t at = out.size();

@@ -13,6 +13,8 @@ namespace velmora::cli {
 // The reason code of an outcome: "renamed", "exists", "no-folder",
 // "too-long", "not-exact", "gone", "failed".
 const char* reason_code(RenameOutcome outcome);
+// The outcome a reason code stands for; failed for a code not among them.
+RenameOutcome outcome_of_code(std::string_view code);
 
 // Each byte as two lower-case hexadecimal digits, added to out:
 // append_hex(out, "D:") adds "443a".

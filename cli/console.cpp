@@ -174,6 +174,13 @@ void JsonReporter::found(const Text& path) {
     out_.write_utf8(line_);
 }
 
+void JsonReporter::folder_unreadable(const Text& folder) {
+    line_.assign(1, '{');
+    append_path("unreadable_folder", folder);
+    line_ += "}\n";
+    out_.write_utf8(line_);
+}
+
 void JsonReporter::file(const FileReport& report) {
     bool ok = report.outcome == RenameOutcome::renamed;
     // One buffer for every line: a run writes a line a file.
@@ -212,6 +219,12 @@ void TableReporter::journal(const std::wstring& path) {
 
 void TableReporter::found(const Text& path) {
     out_.write_ansi(path + "\n");
+}
+
+void TableReporter::folder_unreadable(const Text& folder) {
+    clear_progress();
+    out_.flush();  // the lines before it first
+    err_.write_ansi("velmora-cli: 无法读取文件夹，其中的文件可能没有列出：" + folder + "\n");
 }
 
 void TableReporter::file(const FileReport& report) {

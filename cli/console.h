@@ -44,6 +44,7 @@ public:
     explicit JsonReporter(Stream& out) : out_(out) {}
     void journal(const std::wstring& path) override;
     void found(const Text& path) override;
+    void folder_unreadable(const Text& folder) override;
     void file(const FileReport& report) override;
     void summary(int files, int ok, int failed, bool applied) override;
 
@@ -68,6 +69,7 @@ public:
     TableReporter(Stream& out, Stream& err, Kind kind) : out_(out), err_(err), kind_(kind) {}
     void journal(const std::wstring& path) override;
     void found(const Text& path) override;
+    void folder_unreadable(const Text& folder) override;
     void file(const FileReport& report) override;
     void summary(int files, int ok, int failed, bool applied) override;
     void progress(int done, int total) override;

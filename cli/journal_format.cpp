@@ -207,8 +207,12 @@ JournalContents read_journal(const std::string& bytes) {
             if (!last || last->k != static_cast<int>(k) ||
                 last->state != JournalEntry::State::intended)
                 break;
-            last->state =
-                fields[0] == "D" ? JournalEntry::State::done : JournalEntry::State::failed;
+            if (fields[0] == "D") {
+                last->state = JournalEntry::State::done;
+            } else {
+                last->state = JournalEntry::State::failed;
+                last->failure = outcome_of_code(fields[2]);
+            }
         } else {
             break;
         }

@@ -37,6 +37,9 @@ struct JournalEntry {
     Text old_path, new_path;
     std::uint64_t size = 0, created = 0, written = 0;
     enum class State { intended, done, failed } state = State::intended;
+    // Why a failed rename failed, as the run reported it (a reason this
+    // program does not know reads as failed).
+    RenameOutcome failure = RenameOutcome::failed;
 };
 
 struct JournalContents {

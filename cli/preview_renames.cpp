@@ -28,6 +28,10 @@ public:
         tally.count(prediction.outcome);
         reporter_.file({path, new_path_, prediction.outcome, prediction.moves});
     }
+    void folder_unreadable(const Text& folder) override {
+        ++tally.unreadable_folders;
+        reporter_.folder_unreadable(folder);
+    }
     bool include_subfolders() override { return request_.subfolders; }
 
     Tally tally;
@@ -64,12 +68,18 @@ public:
     void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
                      const std::vector<DirectoryEntry>& subfolders) override {
         if (!thread_.joinable()) return target_.folder_read(folder, files, subfolders);
-        filling_.steps.push_back({true, add_text(folder), {}, files, subfolders});
+        filling_.steps.push_back(
+            {Step::Kind::folder_read, add_text(folder), {}, files, subfolders});
         hand_over_when_full();
     }
     void found(const Text& path, const DirectoryEntry& entry) override {
         if (!thread_.joinable()) return target_.found(path, entry);
-        filling_.steps.push_back({false, add_text(path), entry, {}, {}});
+        filling_.steps.push_back({Step::Kind::found, add_text(path), entry, {}, {}});
+        hand_over_when_full();
+    }
+    void folder_unreadable(const Text& folder) override {
+        if (!thread_.joinable()) return target_.folder_unreadable(folder);
+        filling_.steps.push_back({Step::Kind::folder_unreadable, add_text(folder), {}, {}, {}});
         hand_over_when_full();
     }
     bool include_subfolders() override { return subfolders_; }
@@ -83,10 +93,10 @@ public:
     }
 
 private:
-    // A file found, or a folder read, with its path or folder in the batch's
-    // texts.
+    // A file found, a folder read or one not readable, with its path or
+    // folder in the batch's texts.
     struct Step {
-        bool is_folder_read;
+        enum class Kind { found, folder_read, folder_unreadable } kind;
         std::pair<std::size_t, std::size_t> text;  // where, how long
         DirectoryEntry entry;
         std::vector<DirectoryEntry> files, subfolders;
@@ -115,10 +125,16 @@ private:
         while (batches_.pop(batch)) {
             for (const Step& step : batch.steps) {
                 text.assign(batch.texts, step.text.first, step.text.second);
-                if (step.is_folder_read) {
-                    target_.folder_read(text, step.files, step.subfolders);
-                } else {
-                    target_.found(text, step.entry);
+                switch (step.kind) {
+                    case Step::Kind::found:
+                        target_.found(text, step.entry);
+                        break;
+                    case Step::Kind::folder_read:
+                        target_.folder_read(text, step.files, step.subfolders);
+                        break;
+                    case Step::Kind::folder_unreadable:
+                        target_.folder_unreadable(text);
+                        break;
                 }
             }
         }

@@ -26,6 +26,9 @@ public:
     virtual void journal(const std::wstring& path) { (void)path; }
     // scan: a file found.
     virtual void found(const Text& path) = 0;
+    // A folder the walk could not read, or not to its end (the folder text
+    // ends in its backslash): files in it may be missing from the list.
+    virtual void folder_unreadable(const Text& folder) = 0;
     virtual void file(const FileReport& report) = 0;
     virtual void summary(int files, int ok, int failed, bool applied) = 0;
     // Files done of all, as the run goes (0 of all: the total is not known).

@@ -34,9 +34,11 @@ int scan_files(FileSystem& fs, const Text& folder, const Text& pattern, bool sub
 // Predicts each file's outcome, in list order, changing nothing.
 int preview_renames(FileSystem& fs, const RenameRequest& request, Reporter& reporter);
 
-// The files a run will work through, in list order, as the walk saw them.
+// The files a run will work through, in list order, as the walk saw them;
+// the folders it could not read (wholly) go to unreadable_folders.
 using ListedFiles = std::vector<std::pair<Text, DirectoryEntry>>;
-ListedFiles list_files(FileSystem& fs, const RenameRequest& request);
+ListedFiles list_files(FileSystem& fs, const RenameRequest& request,
+                       std::vector<Text>* unreadable_folders = nullptr);
 
 // Renames the listed files as a click on 替换 does, writing the journal ahead
 // of each rename: one write before each rename holds the last file's outcome
@@ -46,10 +48,11 @@ int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFile
                   JournalWriter& journal, Reporter& reporter, Clock& clock);
 
 // Renames back what a journal says was renamed, newest first: the entries
-// done, and a last intent without an outcome (the run may have been killed
-// in that rename). A file is renamed back only when it still stands at its
-// new path with the identity the walk saw, and its old path is free. Without
-// apply, only predicts.
+// done, a last intent without an outcome (the run may have been killed in
+// that rename), and renames the system reported failed (the file may have
+// been renamed all the same, its answer lost). A file is renamed back only when it still stands at
+// its new path with the identity the walk saw, and its old path is free. Without apply, only
+// predicts.
 int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Reporter& reporter);
 
 }  // namespace velmora::cli

@@ -5,14 +5,16 @@
 
 namespace velmora::cli {
 
-// Files done, ok and failed, and the exit status they make.
+// Files done, ok and failed, folders the walk could not read, and the exit
+// status they make: a list with files missing is no full success.
 struct Tally {
     int files = 0, ok = 0, failed = 0;
+    int unreadable_folders = 0;
     void count(RenameOutcome outcome) {
         ++files;
         (outcome == RenameOutcome::renamed ? ok : failed)++;
     }
-    int status() const { return failed ? kSomeFailed : kAllDone; }
+    int status() const { return failed || unreadable_folders ? kSomeFailed : kAllDone; }
 };
 
 // Whether a file the walk found under name at from goes into another folder

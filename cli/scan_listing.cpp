@@ -9,7 +9,13 @@ class Lister : public FileCollector {
 public:
     Lister(Reporter& reporter, bool subfolders) : reporter_(reporter), subfolders_(subfolders) {}
     void found(const Text& path, const DirectoryEntry&) override { reporter_.found(path); }
+    void folder_unreadable(const Text& folder) override {
+        ++tally.unreadable_folders;
+        reporter_.folder_unreadable(folder);
+    }
     bool include_subfolders() override { return subfolders_; }
+
+    Tally tally;
 
 private:
     Reporter& reporter_;
@@ -22,7 +28,7 @@ int scan_files(FileSystem& fs, const Text& folder, const Text& pattern, bool sub
                Reporter& reporter) {
     Lister lister(reporter, subfolders);
     collect_files(fs, folder, pattern, lister);
-    return kAllDone;
+    return lister.tally.status();
 }
 
 }  // namespace velmora::cli

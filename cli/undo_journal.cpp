@@ -55,10 +55,15 @@ bool same_file(const PathInfo& info, const JournalEntry& entry, bool chained) {
            (chained || info.created == entry.created);
 }
 
-// Which entries an undo takes back: each rename done, and the last intent
-// without an outcome (the run may have been killed in that rename).
+// Which entries an undo takes back: each rename done, the last intent
+// without an outcome (the run may have been killed in that rename), and a
+// rename the system reported failed for no reason of the names (a share
+// whose connection dropped after the server renamed the file, before its
+// answer came back). The last two are checked like every entry: only the
+// run's file at its new path goes back, and only onto a free old path.
 bool undone(const JournalContents& journal, std::size_t i) {
-    switch (journal.entries[i].state) {
+    const JournalEntry& entry = journal.entries[i];
+    switch (entry.state) {
         case JournalEntry::State::done:
             return true;
         case JournalEntry::State::intended:
@@ -66,7 +71,7 @@ bool undone(const JournalContents& journal, std::size_t i) {
         case JournalEntry::State::failed:
             break;
     }
-    return false;
+    return entry.failure == RenameOutcome::failed;
 }
 
 // One journal entry as the undo finds it: where the run left its file, and

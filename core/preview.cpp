@@ -4,8 +4,10 @@ namespace velmora {
 
 void RenamePredictor::add_name(NameSet& names, const DirectoryEntry& entry) {
     if (entry.name == "." || entry.name == "..") return;
-    // A name that is not exact still takes its real name.
-    names.insert(entry.exact ? fs_.name_key(entry.name) : entry.key);
+    // A name that is not exact still takes its real name. A name the system
+    // gave no key for cannot be compared with any other.
+    std::string key = entry.exact ? fs_.name_key(entry.name) : entry.key;
+    if (!key.empty()) names.insert(std::move(key));
 }
 
 void RenamePredictor::folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
@@ -30,12 +32,17 @@ RenamePredictor::Names& RenamePredictor::names_of(const PathKey& key) {
     // A folder the walk did not read whole: read it now, as it stands.
     Names& names = folders_[key.folder];
     DirectoryEntry entry;
-    std::unique_ptr<DirectorySearch> search = fs_.open_search(join(key.folder_path, "*.*"), entry);
-    if (!search) return names;  // missing: even an empty folder lists "." and ".."
+    bool unreadable = false;
+    std::unique_ptr<DirectorySearch> search =
+        fs_.open_search(join(key.folder_path, "*.*"), entry, unreadable);
+    // Missing (even an empty folder lists "." and ".."), or not readable: no
+    // names to go by.
+    if (!search) return names;
     names.emplace();
     do {
         add_name(*names, entry);
     } while (search->next(entry));
+    if (search->failed()) names.reset();  // some names would be missing
     return names;
 }
 
@@ -86,6 +93,8 @@ RenamePredictor::Prediction RenamePredictor::predict(std::string_view folder,
     Names& names_there = *walk_folder_names_;
     if (!names_there) return {RenameOutcome::gone, false};
     std::string old_key = fs_.name_key(entry.name), new_key = fs_.name_key(new_name);
+    // No key: nothing can be said of the name; the system is not answering.
+    if (old_key.empty() || new_key.empty()) return {RenameOutcome::failed, false};
     if (new_key == old_key) {  // the same file, if it is still there
         if (!names_there->contains(old_key)) return {RenameOutcome::gone, false};
         return {RenameOutcome::renamed, false};

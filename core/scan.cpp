@@ -44,7 +44,10 @@ bool link_closes_cycle(Walk& walk, const Text& sub) {
     std::optional<FolderId> sub_id = walk.fs.folder_id(sub);
     if (!sub_id) return true;  // unidentifiable: entering it could never end
     for (auto& level : walk.levels) {
-        if (level_id(walk.fs, level) == sub_id) return true;
+        // A folder the walk is inside that cannot be identified may be the
+        // one the link leads to.
+        std::optional<FolderId> id = level_id(walk.fs, level);
+        if (!id || id == sub_id) return true;
     }
     return false;
 }
@@ -55,7 +58,7 @@ Text next_entry(FileSystem& fs, SearchState& state, const Text& search_text, Acc
     bool have_entry;
     if (!search_text.empty()) {
         close_search(state);
-        state.search = fs.open_search(search_text, state.entry);
+        state.search = fs.open_search(search_text, state.entry, state.unreadable);
         have_entry = state.search != nullptr;
     } else {
         if (!state.search) return Text();
@@ -63,6 +66,7 @@ Text next_entry(FileSystem& fs, SearchState& state, const Text& search_text, Acc
     }
     while (have_entry && !accept(state.entry)) have_entry = state.search->next(state.entry);
     if (!have_entry) {
+        if (state.search && state.search->failed()) state.unreadable = true;
         close_search(state);
         return Text();
     }
@@ -84,18 +88,23 @@ void walk_level(Walk& walk, Text folder, const Text& pattern) {
     bool shared_pass = equals(pattern, kAllFiles);
     if (shared_pass) {
         DirectoryEntry entry;
-        if (auto search = walk.fs.open_search(join(folder, pattern), entry)) {
+        if (auto search = walk.fs.open_search(join(folder, pattern), entry, state.unreadable)) {
             do {
                 (entry.is_folder ? subfolders : files).push_back(std::move(entry));
             } while (search->next(entry));
+            if (search->failed()) state.unreadable = true;
         }
-        walk.collector.folder_read(folder, files, subfolders);
+        // Only a folder read to its end is known whole.
+        if (!state.unreadable) walk.collector.folder_read(folder, files, subfolders);
     } else {
         for (Text name = find_entry(walk.fs, state, join(folder, pattern), EntryMode::files_only);
              !name.empty(); name = find_entry(walk.fs, state, Text(), EntryMode::files_only)) {
             files.push_back(std::move(state.entry));
         }
     }
+    // Reported once, whichever pass found it.
+    bool reported = state.unreadable;
+    if (reported) walk.collector.folder_unreadable(folder);
     // One path buffer for the level's files: the folder stays, the names change.
     Text path = folder;
     for (const DirectoryEntry& file : files) {
@@ -112,6 +121,7 @@ void walk_level(Walk& walk, Text folder, const Text& pattern) {
              !name.empty(); name = find_entry(walk.fs, state, Text(), EntryMode::folders_only)) {
             subfolders.push_back(std::move(state.entry));
         }
+        if (state.unreadable && !reported) walk.collector.folder_unreadable(folder);
     }
 
     walk.levels.push_back({folder, std::nullopt, false});

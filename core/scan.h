@@ -19,6 +19,9 @@ enum class EntryMode { files_only, folders_only };
 struct SearchState {
     std::unique_ptr<DirectorySearch> search;
     DirectoryEntry entry;  // the entry find_entry gave last
+    // Set when a search could not be opened or broke off since the folder
+    // could not be read; left set until the caller clears it.
+    bool unreadable = false;
 };
 
 // A non-empty search text starts a new search (closing any open one); the
@@ -43,6 +46,9 @@ public:
                              const std::vector<DirectoryEntry>& subfolders) {
         (void)folder, (void)files, (void)subfolders;
     }
+    // A folder (as the walk gives it, ending in its backslash) that could not
+    // be read, or not to its end: its files may be missing from the walk.
+    virtual void folder_unreadable(const Text& folder) { (void)folder; }
     // Asked when a folder's files are done: whether to enter its subfolders.
     virtual bool include_subfolders() = 0;
     // After each subfolder's whole subtree; false stops the walk at once.

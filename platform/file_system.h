@@ -36,8 +36,11 @@ struct DirectoryEntry {
 class DirectorySearch {
 public:
     virtual ~DirectorySearch() = default;
-    // The next entry, or false when there is none (or the search failed).
+    // The next entry, or false when there is none or the search broke off.
     virtual bool next(DirectoryEntry& entry) = 0;
+    // Whether the search broke off (the folder could no longer be read, a
+    // share dropped) rather than giving every entry.
+    virtual bool failed() const { return false; }
 };
 
 // Identity of a folder, the same through every link that reaches it.
@@ -72,10 +75,12 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // Starts a search on a folder and wildcard ("D:\d\*.txt"); on success it
-    // fills first with the first entry. Null when the search cannot be opened
-    // or nothing matches.
+    // fills first with the first entry. Null when nothing matches, or when
+    // the folder cannot be read: then unreadable is set (and otherwise left
+    // as it is).
     virtual std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
-                                                         DirectoryEntry& first) = 0;
+                                                         DirectoryEntry& first,
+                                                         bool& unreadable) = 0;
     // What rename refuses by the texts alone, before asking the system.
     virtual Objection check_names(const std::string& from, const std::string& to) = 0;
     // The part of check_names that looks at the new path alone.

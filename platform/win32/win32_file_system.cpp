@@ -164,14 +164,27 @@ public:
 
     bool next(DirectoryEntry& entry) override {
         WIN32_FIND_DATAW data;
-        if (!FindNextFileW(handle_.get(), &data)) return false;
+        if (!FindNextFileW(handle_.get(), &data)) {
+            failed_ = GetLastError() != ERROR_NO_MORE_FILES;
+            return false;
+        }
         entry = entry_of(data);
         return true;
     }
+    bool failed() const override { return failed_; }
 
 private:
     SearchHandle handle_;
+    bool failed_ = false;
 };
+
+// The error of a look or a rename at a file: "not found" means the file is
+// gone; anything else (a dropped share, access denied, a file in use) is a
+// failure, and the file may well still stand where it was.
+RenameOutcome not_there_or_failed(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? RenameOutcome::gone
+                                                                          : RenameOutcome::failed;
+}
 
 }  // namespace
 
@@ -204,7 +217,8 @@ DirectoryEntry ansi_entry(const wchar_t* name, std::uint32_t attributes) {
 }
 
 std::unique_ptr<DirectorySearch> Win32FileSystem::open_search(const std::string& search_text,
-                                                              DirectoryEntry& first) {
+                                                              DirectoryEntry& first,
+                                                              bool& unreadable) {
     std::wstring wide;
     if (!widen_exactly(search_text, wide)) return nullptr;
     WIN32_FIND_DATAW data;
@@ -212,7 +226,13 @@ std::unique_ptr<DirectorySearch> Win32FileSystem::open_search(const std::string&
     SearchHandle handle(FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data,
                                          FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH));
-    if (!handle) return nullptr;
+    if (!handle) {
+        // Only "no such name" means nothing matches; a missing folder, a
+        // refused one or a dropped share is a folder not read.
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) unreadable = true;
+        return nullptr;
+    }
     first = entry_of(data);
     return std::make_unique<Win32Search>(std::move(handle));
 }
@@ -257,8 +277,8 @@ RenameOutcome Win32FileSystem::rename(const std::string& from, const std::string
     // Only files are listed, but a listed file may have been replaced by a
     // folder since the scan; MoveFileA would move the whole folder.
     DWORD attributes = GetFileAttributesA(from.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return RenameOutcome::gone;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return not_there_or_failed(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RenameOutcome::gone;
     return move_file(from, to);
 }
 
@@ -269,16 +289,15 @@ RenameOutcome Win32FileSystem::rename_seen_file(const std::string& from, const s
 
 RenameOutcome Win32FileSystem::move_file(const std::string& from, const std::string& to) {
     if (MoveFileA(from.c_str(), to.c_str())) return RenameOutcome::renamed;
-    switch (GetLastError()) {
+    DWORD error = GetLastError();
+    switch (error) {
         case ERROR_ALREADY_EXISTS:
         case ERROR_FILE_EXISTS:
             return RenameOutcome::exists;
         case ERROR_PATH_NOT_FOUND:
             return RenameOutcome::no_folder;
-        case ERROR_FILE_NOT_FOUND:
-            return RenameOutcome::gone;
         default:
-            return RenameOutcome::failed;
+            return not_there_or_failed(error);
     }
 }
 

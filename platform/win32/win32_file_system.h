@@ -9,7 +9,7 @@ namespace velmora {
 class Win32FileSystem : public FileSystem {
 public:
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
-                                                 DirectoryEntry& first) override;
+                                                 DirectoryEntry& first, bool& unreadable) override;
     Objection check_names(const std::string& from, const std::string& to) override;
     Objection check_new_path(const std::string& to) override;
     RenameOutcome rename(const std::string& from, const std::string& to) override;

@@ -24,6 +24,7 @@ public:
     };
     void journal(const std::wstring& path) override { journal_path = path; }
     void found(const Text& path) override { paths.push_back(path); }
+    void folder_unreadable(const Text& folder) override { unreadable.push_back(folder); }
     // A report's paths last as long as the call: they are kept as copies.
     void file(const cli::FileReport& r) override {
         files.push_back({Text(r.old_path), Text(r.new_path), r.outcome, r.moves, r.nothing_to_do});
@@ -33,7 +34,8 @@ public:
     }
 
     std::wstring journal_path;
-    std::vector<Text> paths;  // found by a scan
+    std::vector<Text> paths;       // found by a scan
+    std::vector<Text> unreadable;  // folders the walk could not read
     std::vector<File> files;
     std::vector<int> totals;  // files, ok, failed
 };

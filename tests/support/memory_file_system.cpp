@@ -169,14 +169,18 @@ std::vector<std::string> MemoryFileSystem::files() const {
 }
 
 std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string& search_text,
-                                                               DirectoryEntry& first) {
+                                                               DirectoryEntry& first,
+                                                               bool& unreadable) {
     std::unique_lock<std::mutex> lock(mutex_);
     search_texts.push_back(search_text);
     std::int32_t slash = last_position(search_text, "\\");
     std::string folder = search_text.substr(0, slash < 0 ? 0 : static_cast<std::size_t>(slash));
     std::string pattern = search_text.substr(slash < 0 ? 0 : static_cast<std::size_t>(slash));
     Node* node = resolve(folder);
-    if (!node || !node->is_folder) return nullptr;
+    if (!node || !node->is_folder) {
+        unreadable = true;  // as the system says of a missing folder
+        return nullptr;
+    }
     std::vector<DirectoryEntry> entries;
     if (node != top_.get()) {
         for (const char* dots : {".", ".."}) {
@@ -243,6 +247,11 @@ RenameOutcome MemoryFileSystem::rename(const std::string& from, const std::strin
         return RenameOutcome::renamed;
     }
     return RenameOutcome::failed;
+}
+
+void MemoryFileSystem::record_rename(const std::string& from, const std::string& to) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    renames.emplace_back(from, to);
 }
 
 std::optional<FolderId> MemoryFileSystem::folder_id(const std::string& folder) {

@@ -36,7 +36,7 @@ public:
     int searches_opened() const { return searches_opened_; }
 
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
-                                                 DirectoryEntry& first) override;
+                                                 DirectoryEntry& first, bool& unreadable) override;
     Objection check_names(const std::string& from, const std::string& to) override;
     Objection check_new_path(const std::string& to) override;
     RenameOutcome rename(const std::string& from, const std::string& to) override;
@@ -56,6 +56,10 @@ public:
         std::uint64_t created = 0;  // a number of its own for every file
         std::vector<std::unique_ptr<Node>> children;
     };
+
+protected:
+    // A rename call that never reached the tree, recorded as the others.
+    void record_rename(const std::string& from, const std::string& to);
 
 private:
     class Search;

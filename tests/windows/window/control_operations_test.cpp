@@ -141,9 +141,9 @@ TEST_F(ControlOperations, AWaitingQuitMessageStaysQueued) {
 class CountingFileSystem : public Win32FileSystem {
 public:
     std::unique_ptr<DirectorySearch> open_search(const std::string& search_text,
-                                                 DirectoryEntry& first) override {
+                                                 DirectoryEntry& first, bool& unreadable) override {
         searches.push_back(search_text);
-        return Win32FileSystem::open_search(search_text, first);
+        return Win32FileSystem::open_search(search_text, first, unreadable);
     }
     std::vector<std::string> searches;
 };
