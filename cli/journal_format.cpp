@@ -1,6 +1,7 @@
 #include "cli/journal_format.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -190,7 +191,8 @@ JournalContents read_journal(const std::string& bytes) {
     while (at < bytes.size()) {
         if (!whole_line(line) || !open_line(line, fields)) break;
         std::uint64_t k = 0;
-        if (fields.size() < 2 || !number(fields[1], k)) break;
+        // A file's number is an int in a run: a larger one is no run's.
+        if (fields.size() < 2 || !number(fields[1], k) || k > INT_MAX) break;
         JournalEntry* last = contents.entries.empty() ? nullptr : &contents.entries.back();
         if (fields[0] == "I" && fields.size() == 7) {
             JournalEntry entry;

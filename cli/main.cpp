@@ -101,10 +101,12 @@ int run(Stream& out, Stream& err) {
         std::wstring path;
         std::string bytes;
         if (!widen_exactly(options.journal_to_undo, path) || !read_whole_file(path, bytes))
-            return fail(err, "无法读取日志：" + options.journal_to_undo, kCannotGoOn);
+            return fail(err, "无法读取日志：" + shown_argument(options.journal_to_undo),
+                        kCannotGoOn);
         JournalContents journal = read_journal(bytes);
         if (!journal.is_journal)
-            return fail(err, "不是 Velmora 的日志：" + options.journal_to_undo, kCannotGoOn);
+            return fail(err, "不是 Velmora 的日志：" + shown_argument(options.journal_to_undo),
+                        kCannotGoOn);
         if (journal.unread_bytes > 0) {
             err.write_ansi("velmora-cli: 警告：日志在第 " + std::to_string(journal.whole_lines) +
                            " 行之后已损坏或不完整，只按之前完整的记录撤销\n");
@@ -133,8 +135,9 @@ int run(Stream& out, Stream& err) {
         std::wstring path;
         if (widen_exactly(options.new_journal, path)) journal = JournalFile::create(path);
         if (!journal) {
-            return fail(err, "无法新建日志（已存在，或无法写入）：" + options.new_journal,
-                        kCannotGoOn);
+            return fail(
+                err, "无法新建日志（已存在，或无法写入）：" + shown_argument(options.new_journal),
+                kCannotGoOn);
         }
     } else {
         journal = JournalFile::create_default();

@@ -59,6 +59,25 @@ const OptionRow* option_named(const Text& name) {
 
 }  // namespace
 
+Text shown_argument(const Text& argument) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    Text shown;
+    shown.reserve(argument.size());
+    // No byte below 0x40 is the second byte of a two-byte character, so each
+    // control byte is a character of its own.
+    for (char c : argument) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        shown += "\\x";
+        shown += kDigits[byte >> 4];
+        shown += kDigits[byte & 15];
+    }
+    return shown;
+}
+
 bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error) {
     options = Options();
     if (arguments.empty()) {
@@ -73,12 +92,12 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
         }
     }
     if (!known) {
-        error = "未知命令：" + arguments[0];
+        error = "未知命令：" + shown_argument(arguments[0]);
         return false;
     }
     if (options.command == Command::help || options.command == Command::version) {
         if (arguments.size() > 1) {
-            error = "多余的参数：" + arguments[1];
+            error = "多余的参数：" + shown_argument(arguments[1]);
             return false;
         }
         return true;
@@ -99,24 +118,24 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
         }
         const OptionRow* option = option_named(argument);
         if (!option || !(option->commands & bit(options.command))) {
-            error = "此命令不接受选项：" + argument;
+            error = "此命令不接受选项：" + shown_argument(argument);
             return false;
         }
         if (!seen.insert(option).second) {
-            error = "选项重复：" + argument;
+            error = "选项重复：" + shown_argument(argument);
             return false;
         }
         if (option->flag) options.*(option->flag) = true;
         if (!option->value) continue;
         if (i + 1 >= arguments.size()) {
-            error = "选项缺少值：" + argument;
+            error = "选项缺少值：" + shown_argument(argument);
             return false;
         }
         options.*(option->value) = arguments[++i];
         if (option->given) options.*(option->given) = true;
     }
     if (positional.size() > 1) {
-        error = "多余的参数：" + positional[1];
+        error = "多余的参数：" + shown_argument(positional[1]);
         return false;
     }
     if (positional.empty()) {
@@ -163,8 +182,8 @@ Text usage_text() {
            "  --journal 文件     日志写到这个新文件（默认在 %LOCALAPPDATA%\\Velmora\\journals\\）\n"
            "  --json             每行输出一个 JSON 对象（UTF-8）\n"
            "\n"
-           "退出状态：0 全部成功（或没有文件）；1 有文件失败；2 用法错误；\n"
-           "          3 无法开始或无法安全继续（例如日志无法写入）。\n";
+           "退出状态：0 全部成功（或没有文件）；1 有文件失败，或有文件夹无法读取；\n"
+           "          2 用法错误；3 无法开始或无法安全继续（例如日志无法写入）。\n";
 }
 
 }  // namespace velmora::cli

@@ -29,6 +29,11 @@ struct Options {
 // (in the code page) for bad usage.
 bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error);
 
+// An argument as a message quotes it: on one line, whatever it holds. A
+// control character (a line break, an escape that would colour a console)
+// is shown as \x and two hexadecimal digits.
+Text shown_argument(const Text& argument);
+
 // The usage text of --help.
 Text usage_text();
 

@@ -224,7 +224,9 @@ TEST(Faults, WhateverCallFailsNothingIsLostOrRenamedWrongly) {
     };
     int faults = 0;
     std::set<Call> failed_kinds;
+    std::string counts;  // faults a phase, for the record
     for (const Phase& phase : phases) {
+        int before = faults;
         for (Call call : FaultyFileSystem::kEveryCall) {
             // How many calls of this kind the phase makes without a fault.
             FaultyFileSystem probe;
@@ -241,15 +243,20 @@ TEST(Faults, WhateverCallFailsNothingIsLostOrRenamedWrongly) {
                 if (phase.prepare) phase.prepare(fs);
                 fs.fail(call, k);
                 phase.run_and_check(fs, call);
-                ++faults;
-                failed_kinds.insert(call);
+                // (The checks' own calls are counted too, made after the
+                // fault was taken away: those never strike.)
+                if (fs.struck()) {
+                    ++faults;
+                    failed_kinds.insert(call);
+                }
                 if (::testing::Test::HasFailure()) return;  // one story is enough to read
             }
         }
+        counts += std::string(" ") + phase.name + " " + std::to_string(faults - before);
     }
     // Every kind of call is made somewhere, so every kind was failed.
     EXPECT_EQ(failed_kinds.size(), std::size(FaultyFileSystem::kEveryCall));
-    std::printf("faults injected: %d\n", faults);
+    std::printf("faults injected: %d (%s)\n", faults, counts.c_str() + 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cli_doubles.h"
 #include "cli_process.h"
 #include "platform/win32/code_page.h"
+#include "platform/win32/handle.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 
@@ -341,6 +342,37 @@ TEST(CliOnRealFolders, ARelativeFolderIsTakenAgainstTheCurrentFolder) {
     tree.file(L"sub\\a.txt", "a");
     CliResult scan = run_cli({L"scan", L"sub"}, tree.root());
     EXPECT_EQ(lines_of(scan.out), std::vector<std::string>{tree.ansi(L"sub\\a.txt")});
+}
+
+// A file another program holds open without letting it be deleted (which a
+// rename needs): the preview cannot know, the run reports it failed and goes
+// on with the next file, and an undo leaves it alone.
+TEST(CliOnRealFolders, AFileHeldOpenFailsAndTheRunGoesOn) {
+    TempTree tree, journals;
+    tree.file(L"a.txt", "a");
+    tree.file(L"held.txt", "held");
+    tree.file(L"z.txt", "z");
+    FileHandle holder(CreateFileW((tree.root() + L"\\held.txt").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    ASSERT_TRUE(holder);
+    std::wstring journal = journals.root() + L"\\run.journal";
+    CliResult run = run_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"T", L"--apply",
+                             L"--journal", journal, L"--json"});
+    EXPECT_EQ(run.status, 1u) << run.err;
+    std::map<Text, Json> by_name;
+    for (const Json& line : files_of(json_lines(run.out)))
+        by_name[path_of(line, "old").substr(tree.ansi().size() + 1)] = line;
+    ASSERT_EQ(by_name.size(), 3u);
+    EXPECT_EQ(by_name["held.txt"]["reason"], "failed");
+    EXPECT_EQ(by_name["a.txt"]["ok"], "true");
+    EXPECT_EQ(by_name["z.txt"]["ok"], "true");
+    EXPECT_EQ(tree.contents(L"held.txt"), "held");
+    holder.reset();
+
+    CliResult undone = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.err;
+    EXPECT_EQ(tree.all_files(), (std::vector<std::wstring>{L"a.txt", L"held.txt", L"z.txt"}));
 }
 
 // The run in this process, on the real file system, with a folder put in a

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "cli/console.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/handle.h"
@@ -17,25 +19,33 @@ namespace {
 
 const std::wstring kShown = L"改名  D:\\照片\\乗.txt -> D:\\照片\\乗TAG.txt";
 
-// The table's line for one file, as the bytes a redirected output gets.
-std::string table_line() {
+// What a reporter writes to one standard stream (STD_OUTPUT_HANDLE or
+// STD_ERROR_HANDLE), as the bytes a redirected stream gets.
+std::string written_to(DWORD stream, const std::function<void(Stream& out, Stream& err)>& write) {
     wchar_t folder[MAX_PATH], name[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     GetTempFileNameW(folder, L"tbl", 0, name);
     FileHandle file(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, file.get());
+    HANDLE saved = GetStdHandle(stream);
+    SetStdHandle(stream, file.get());
     {
         Stream out(STD_OUTPUT_HANDLE), err(STD_ERROR_HANDLE);
-        EXPECT_FALSE(out.is_console());
-        TableReporter table(out, err, TableReporter::Kind::preview);
-        table.file({"D:\\照片\\乗.txt", "D:\\照片\\乗TAG.txt", RenameOutcome::renamed, false});
+        write(out, err);
     }
-    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    SetStdHandle(stream, saved);
     std::string bytes;
     EXPECT_TRUE(read_whole_file(file.get(), bytes));
     return bytes;
+}
+
+// The table's line for one file.
+std::string table_line() {
+    return written_to(STD_OUTPUT_HANDLE, [](Stream& out, Stream& err) {
+        EXPECT_FALSE(out.is_console());
+        TableReporter table(out, err, TableReporter::Kind::preview);
+        table.file({"D:\\照片\\乗.txt", "D:\\照片\\乗TAG.txt", RenameOutcome::renamed, false});
+    });
 }
 
 // What a console shows on its first line; a character two cells wide may be
@@ -84,6 +94,21 @@ TEST(CliConsole, ATableReachesAConsoleOfAnotherCodePageAsItsCharacters) {
     }
     if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
     FreeConsole();
+}
+
+// A folder the walk could not read: one line on the error stream for a
+// person, a JSON line of its own for a script; the path's bytes exact.
+TEST(CliConsole, AFolderNotReadIsReportedOnItsOwnLine) {
+    const Text folder = "D:\\照片\\乗\\";
+    std::string table = written_to(STD_ERROR_HANDLE, [&](Stream& out, Stream& err) {
+        TableReporter(out, err, TableReporter::Kind::scan).folder_unreadable(folder);
+    });
+    EXPECT_EQ(table, "velmora-cli: 无法读取文件夹，其中的文件可能没有列出：" + folder + "\n");
+    std::string json = written_to(STD_OUTPUT_HANDLE, [&](Stream& out, Stream&) {
+        JsonReporter(out).folder_unreadable(folder);
+    });
+    EXPECT_EQ(json, "{\"unreadable_folder\":\"D:\\\\" + utf8_of(L"照片") + "\\\\" + utf8_of(L"乗") +
+                        "\\\\\"}\n");
 }
 
 }  // namespace
