@@ -26,6 +26,14 @@ std::string unix_path(const std::wstring& path) {
     return result;
 }
 
+// Wine splits the command line by the Windows rules before it starts a Unix
+// program.
+std::string in_quotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
 void run_unix(const std::string& command) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -40,14 +48,6 @@ void run_unix(const std::string& command) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
-
-// Wine splits the command line by the Windows rules before it starts a Unix
-// program.
-std::string in_quotes(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-}  // namespace
 
 std::string to_ansi(const std::wstring& text) {
     if (text.empty()) return std::string();
@@ -68,13 +68,31 @@ std::wstring from_ansi(const std::string& ansi) {
     return wide;
 }
 
-TempTree::TempTree() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
+std::wstring test_root() {
+    wchar_t root[MAX_PATH];
+    DWORD size = GetEnvironmentVariableW(L"VELMORA_TEST_ROOT", root, MAX_PATH);
+    if (size == 0 || size >= MAX_PATH) return std::wstring();
+    std::wstring folder(root, size);
+    for (wchar_t& c : folder) {
+        if (c == L'/') c = L'\\';  // given with forward slashes, which CTest keeps as they are
+    }
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+TempTree::TempTree(Where where) {
+    std::wstring parent = where == Where::test_root ? test_root() : std::wstring();
+    if (parent.empty()) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        parent = temp;
+        parent.pop_back();  // its backslash
+    }
     static unsigned counter = 0;
-    root_ = std::wstring(temp) + L"velmora-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    root_ = parent + L"\\velmora-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(++counter);
-    CreateDirectoryW(root_.c_str(), nullptr);
+    EXPECT_TRUE(CreateDirectoryW(full(L"").c_str(), nullptr))
+        << "cannot make a tree in " << to_ansi(parent) << ": error " << GetLastError();
 }
 
 TempTree::~TempTree() {
@@ -83,7 +101,10 @@ TempTree::~TempTree() {
 }
 
 std::wstring TempTree::full(const std::wstring& relative) const {
-    return L"\\\\?\\" + root_ + (relative.empty() ? L"" : L"\\" + relative);
+    std::wstring path = root_ + (relative.empty() ? L"" : L"\\" + relative);
+    // A share's \\server\share\... is \\?\UNC\server\share\...
+    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
 }
 
 void TempTree::folder(const std::wstring& relative) {
@@ -92,6 +113,20 @@ void TempTree::folder(const std::wstring& relative) {
         CreateDirectoryW(full(relative.substr(0, at)).c_str(), nullptr);
     }
     CreateDirectoryW(full(relative).c_str(), nullptr);
+}
+
+void TempTree::numbered_files(int folders, int per_folder) {
+    std::string root = unix_path(root_);
+    ASSERT_FALSE(root.empty());
+    const std::string n = std::to_string(per_folder);
+    run_unix("/bin/sh -c \"cd '" + root + "' && for i in $(seq 0 " + std::to_string(folders - 1) +
+             "); do mkdir f$i && for j in $(seq 0 " + std::to_string(per_folder - 1) +
+             "); do printf %s $((i * " + n + " + j)) > f$i/x$j.txt; done; done && touch made\"");
+    // Done when its last step is.
+    DWORD start = GetTickCount();
+    while (!exists(L"made") && GetTickCount() - start < 120000) Sleep(10);
+    ASSERT_TRUE(exists(L"made")) << "the shell made no files";
+    ASSERT_TRUE(DeleteFileW(full(L"made").c_str()));
 }
 
 void TempTree::file(const std::wstring& relative, const std::string& contents) {

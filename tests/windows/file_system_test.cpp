@@ -107,6 +107,8 @@ TEST_F(RealFolders, ScanInputsAreTakenAsTyped) {
 }
 
 TEST_F(RealFolders, HiddenSystemAndReadOnlyFilesAreListedAndHiddenFoldersEntered) {
+    VELMORA_NOT_ON_THE_SHARE(
+        "sshfs keeps no DOS attributes (Wine keeps them in extended attributes)");
     tree.file(L"hidden.txt", "h");
     tree.file(L"system.txt", "s");
     tree.file(L"readonly.txt", "r");
@@ -126,6 +128,7 @@ TEST_F(RealFolders, HiddenSystemAndReadOnlyFilesAreListedAndHiddenFoldersEntered
 }
 
 TEST_F(RealFolders, LinkCyclesEndWithEveryRealFileListed) {
+    VELMORA_NOT_ON_THE_SHARE("the links are made with ln -s, which sshfs does not make");
     struct Case {
         const char* label;
         const wchar_t* link;
@@ -385,6 +388,7 @@ TEST(Win32FileSystem, KeysNameWhatTheSystemFindsWhateverTheCase) {
 }
 
 TEST(Win32FileSystem, FolderIdentityIsTheSameThroughALink) {
+    VELMORA_NOT_ON_THE_SHARE("the link is made with ln -s, which sshfs does not make");
     TempTree t;
     t.folder(L"real");
     t.folder(L"other");

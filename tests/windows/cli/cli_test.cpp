@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <map>
 
+#include "cli/journal_format.h"
 #include "cli/runs.h"
 #include "cli_doubles.h"
 #include "cli_process.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/whole_file.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 
@@ -85,7 +87,8 @@ std::vector<std::wstring> suffix_arguments(const TempTree& tree) {
 }
 
 TEST(CliOnRealFolders, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
-    TempTree tree, journals;
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
     fill(tree);
     const auto files_before = tree.all_files();
 
@@ -176,7 +179,8 @@ TEST(CliOnRealFolders, JsonPathsGiveTheExactBytesBack) {
 }
 
 TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
-    TempTree tree, journals;
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
     fill(tree);
     tree.file(L"z.txt", "z");
     tree.file(L"zTAG.txt", "zt");
@@ -205,13 +209,10 @@ TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
 }
 
 TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
-    TempTree tree, journals;
-    for (int folder = 0; folder < 20; ++folder) {
-        for (int file = 0; file < 100; ++file) {
-            tree.file(L"f" + std::to_wstring(folder) + L"\\x" + std::to_wstring(file) + L".txt",
-                      std::to_string(folder * 100 + file));
-        }
-    }
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
+    // On the share a quarter of the files: each costs some round trips.
+    tree.numbered_files(test_root().empty() ? 20 : 5, 100);
     const auto files_before = tree.all_files();
     const auto contents_before = tree.all_contents();
     std::wstring journal = journals.root() + L"\\killed.journal";
@@ -240,8 +241,103 @@ TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
     EXPECT_EQ(tree.all_contents(), contents_before);
 }
 
+#ifdef VELMORA_SHARE_COMMAND
+// Runs the share script of this build: drop or restore.
+void share(const char* command) {
+    run_unix(std::string(VELMORA_SHARE_COMMAND) + " " + command + " " + VELMORA_SHARE_BUILD);
+}
+#endif
+
+// Waits until the folder can be reached (or not), up to ten seconds.
+bool reachable(const TempTree& tree, bool wanted) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
+        if (tree.exists(L"") == wanted) return true;
+    }
+    return false;
+}
+
+// The share drops in the middle of a run: from then on every call on it
+// fails at once. The run goes on to its end, reports each file it could not
+// rename (failed), exits 1, and its journal, on the local disk, reads back
+// whole. Once the share is back, an undo restores every file.
+TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
+#ifndef VELMORA_SHARE_COMMAND
+    GTEST_SKIP() << "built without a share";
+#else
+    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
+    const int count = 5 * 100;
+    tree.numbered_files(5, 100);
+    const auto files_before = tree.all_files();
+    const auto contents_before = tree.all_contents();
+    std::wstring journal = journals.root() + L"\\dropped.journal";
+    FileHandle process(start_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG",
+                                  L"--subfolders", L"--apply", L"--journal", journal}));
+    ASSERT_TRUE(process);
+    // Dropped once some renames are done, well before the last.
+    for (DWORD start = GetTickCount();;) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
+            data.nFileSizeLow > 50 * 150)
+            break;
+        ASSERT_LT(GetTickCount() - start, 60000u) << "the run wrote no journal";
+        ASSERT_EQ(WaitForSingleObject(process.get(), 2), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "the run ended before the share could drop";
+    }
+    share("drop");
+    // Back for the tests after this one, whatever happens in this one.
+    struct Restore {
+        ~Restore() {
+            if (dropped) share("restore");
+        }
+        bool dropped = true;
+    } restore;
+    ASSERT_TRUE(reachable(tree, false)) << "the share did not drop";
+    // What one call costs on the dead share.
+    LARGE_INTEGER frequency, before_calls, after_calls;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before_calls);
+    for (int i = 0; i < 100; ++i) GetFileAttributesW((tree.root() + L"\\f0\\x0.txt").c_str());
+    QueryPerformanceCounter(&after_calls);
+    std::printf("one failing call on the dropped share: %.1f us\n",
+                1e6 * static_cast<double>(after_calls.QuadPart - before_calls.QuadPart) /
+                    static_cast<double>(frequency.QuadPart) / 100);
+
+    ASSERT_EQ(WaitForSingleObject(process.get(), 120000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD status = 0;
+    GetExitCodeProcess(process.get(), &status);
+    EXPECT_EQ(status, 1u);
+    std::string bytes;
+    ASSERT_TRUE(read_whole_file(journal, bytes));
+    cli::JournalContents contents = cli::read_journal(bytes);
+    EXPECT_EQ(contents.unread_bytes, 0u) << "the journal does not read back whole";
+    ASSERT_EQ(contents.entries.size(), static_cast<std::size_t>(count)) << "a file not reported";
+    int done = 0, failed = 0;
+    for (const cli::JournalEntry& entry : contents.entries) {
+        if (entry.state == cli::JournalEntry::State::done) ++done;
+        if (entry.state == cli::JournalEntry::State::failed) {
+            ++failed;
+            EXPECT_EQ(entry.failure, RenameOutcome::failed) << "a dropped share is no missing file";
+        }
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(done + failed, count);
+
+    share("restore");
+    restore.dropped = false;
+    ASSERT_TRUE(reachable(tree, true)) << "the share did not come back";
+    CliResult undone = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+    EXPECT_EQ(tree.all_contents(), contents_before);
+#endif
+}
+
 TEST(CliOnRealFolders, ADamagedJournalIsUndoneUpToItsLastWholeEntryWithAWarning) {
-    TempTree tree, journals;
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
     for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) tree.file(name, "x");
     std::wstring journal = journals.root() + L"\\run.journal";
     ASSERT_EQ(run_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"T", L"--apply", L"--journal",
@@ -250,16 +346,14 @@ TEST(CliOnRealFolders, ADamagedJournalIsUndoneUpToItsLastWholeEntryWithAWarning)
               0u);
     // Cut inside the last file's intent: its rename is past the damage.
     std::string bytes;
-    HANDLE file = CreateFileW(journal.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    FileHandle file(CreateFileW(journal.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(read_whole_file(file.get(), bytes));
     std::size_t cut = bytes.rfind("\nI ") + 10;
-    SetFilePointer(file, static_cast<LONG>(cut), nullptr, FILE_BEGIN);
-    SetEndOfFile(file);
-    CloseHandle(file);
+    SetFilePointer(file.get(), static_cast<LONG>(cut), nullptr, FILE_BEGIN);
+    SetEndOfFile(file.get());
+    file.reset();
 
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(undone.status, 0u) << undone.err;
@@ -338,6 +432,7 @@ TEST(CliOnRealFolders, RunsInTheSameSecondGetJournalsOfTheirOwn) {
 }
 
 TEST(CliOnRealFolders, ARelativeFolderIsTakenAgainstTheCurrentFolder) {
+    VELMORA_NOT_ON_THE_SHARE("Wine starts no process in a \\\\server\\share working folder");
     TempTree tree;
     tree.file(L"sub\\a.txt", "a");
     CliResult scan = run_cli({L"scan", L"sub"}, tree.root());
@@ -348,7 +443,8 @@ TEST(CliOnRealFolders, ARelativeFolderIsTakenAgainstTheCurrentFolder) {
 // rename needs): the preview cannot know, the run reports it failed and goes
 // on with the next file, and an undo leaves it alone.
 TEST(CliOnRealFolders, AFileHeldOpenFailsAndTheRunGoesOn) {
-    TempTree tree, journals;
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
     tree.file(L"a.txt", "a");
     tree.file(L"held.txt", "held");
     tree.file(L"z.txt", "z");
