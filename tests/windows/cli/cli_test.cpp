@@ -335,6 +335,49 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
 #endif
 }
 
+// The journal's disk fills up in the middle of a run (the small disk of the
+// share's set-up, 8 KiB): the run stops before the next rename with exit 3,
+// every entry before the failed write reads back whole (a cut last line gives
+// undo's one warning), and undo restores every file.
+TEST(CliOnRealFolders, AJournalDiskThatFillsUpStopsTheRunAndLosesNothing) {
+#ifndef VELMORA_SHARE_COMMAND
+    GTEST_SKIP() << "built without a share";
+#else
+    if (test_root().empty()) GTEST_SKIP() << "runs with the share's set-up only";
+    std::string small = std::string("Z:") + VELMORA_SHARE_BUILD + "/share/small";
+    std::replace(small.begin(), small.end(), '/', '\\');
+    TempTree tree;
+    tree.numbered_files(2, 100);
+    const auto files_before = tree.all_files();
+    const auto contents_before = tree.all_contents();
+    std::wstring journal =
+        from_ansi(small) + L"\\full-" + std::to_wstring(GetCurrentProcessId()) + L".journal";
+    CliResult run = run_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG", L"--subfolders",
+                             L"--apply", L"--journal", journal});
+    EXPECT_EQ(run.status, 3u) << run.err;
+    std::string bytes;
+    ASSERT_TRUE(read_whole_file(journal, bytes));
+    cli::JournalContents contents = cli::read_journal(bytes);
+    ASSERT_TRUE(contents.is_journal);
+    EXPECT_GT(contents.entries.size(), 0u);
+    EXPECT_LT(contents.entries.size(), 200u) << "the disk never filled up";
+    // No rename after the write that failed: each renamed file has its entry.
+    std::vector<std::wstring> now = tree.all_files();
+    auto renamed = std::count_if(now.begin(), now.end(), [](const std::wstring& f) {
+        return f.find(L"TAG") != std::wstring::npos;
+    });
+    EXPECT_GT(renamed, 0);
+    EXPECT_LE(static_cast<std::size_t>(renamed), contents.entries.size());
+
+    CliResult undone = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.err;
+    EXPECT_LE(lines_of(undone.err).size(), 1u) << "at most the one warning: " << undone.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+    EXPECT_EQ(tree.all_contents(), contents_before);
+    DeleteFileW(journal.c_str());
+#endif
+}
+
 TEST(CliOnRealFolders, ADamagedJournalIsUndoneUpToItsLastWholeEntryWithAWarning) {
     TempTree tree;
     TempTree journals(TempTree::Where::local_disk);
