@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "cli_process.h"
+#include "core/rename.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
@@ -43,7 +44,8 @@ std::vector<Text> relative(std::vector<Text> paths, const TempTree& tree) {
 }
 
 TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
-    TempTree for_window, for_console, journals;
+    TempTree for_window, for_console;
+    TempTree journals(TempTree::Where::local_disk);
     fill(for_window);
     fill(for_console);
     Win32FileSystem fs;
@@ -79,6 +81,75 @@ TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
     }
     EXPECT_EQ(relative(failed, for_console), relative(left, for_window));
     EXPECT_EQ(for_console.all_files(), for_window.all_files());
+}
+
+#ifdef VELMORA_SHARE_COMMAND
+// The real file system, dropping the share at its hundredth rename, as a
+// share drops in the middle of a run.
+class DroppingFileSystem : public Win32FileSystem {
+public:
+    RenameOutcome rename(const std::string& from, const std::string& to) override {
+        if (++renames_ == 100) {
+            run_unix(std::string(VELMORA_SHARE_COMMAND) + " drop " + VELMORA_SHARE_BUILD);
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
+                if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+            }
+            dropped = true;
+        }
+        return Win32FileSystem::rename(from, to);
+    }
+    bool dropped = false;
+
+private:
+    int renames_ = 0;
+};
+#endif
+
+// The share drops in the middle of the window's run: every rename after it
+// fails, the run goes on to its end, the list keeps exactly the files not
+// renamed, and the window is still there to be closed.
+TEST_F(Agreement, OnAShareThatDropsTheListKeepsEveryFileNotRenamed) {
+#ifndef VELMORA_SHARE_COMMAND
+    GTEST_SKIP() << "built without a share";
+#else
+    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    TempTree tree;
+    tree.numbered_files(3, 100);
+    DroppingFileSystem fs;
+    events_.fs = &fs;
+    controls().set_text(EditBox::编辑框1, tree.ansi());
+    SendMessageA(control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(control(Control::按钮4), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump());
+    const std::vector<Text> listed = items(controls());
+    ASSERT_EQ(listed.size(), 300u);
+
+    controls().set_text(EditBox::编辑框2, "TAG");
+    PostMessageA(control(Control::按钮2), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump()) << "the window is gone";
+    const std::vector<Text> left = items(controls());
+    run_unix(std::string(VELMORA_SHARE_COMMAND) + " restore " + VELMORA_SHARE_BUILD);
+    ASSERT_TRUE(fs.dropped);
+
+    // 99 renamed before the drop; each file left stands at its old path, each
+    // other one at its new path.
+    EXPECT_EQ(left.size(), 300u - 99u);
+    auto where = [&](const Text& path) {
+        bool kept = std::find(left.begin(), left.end(), path) != left.end();
+        return kept ? path : compute_new_path(path, Rule::suffix, "TAG", "");
+    };
+    // The share answers again (its first lookups after the mount can miss
+    // for a moment under Wine).
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
+        if (GetFileAttributesA(where(listed.back()).c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    }
+    for (const Text& path : listed) {
+        EXPECT_NE(GetFileAttributesA(where(path).c_str()), INVALID_FILE_ATTRIBUTES)
+            << path
+            << (where(path) == path ? " kept in the list, not at its path"
+                                    : " renamed, not at its new path");
+    }
+#endif
 }
 
 }  // namespace

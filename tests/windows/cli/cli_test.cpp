@@ -328,6 +328,10 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
     share("restore");
     restore.dropped = false;
     ASSERT_TRUE(reachable(tree, true)) << "the share did not come back";
+    // Its first lookups after the mount can miss for a moment under Wine.
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
+        if (tree.all_files().size() == files_before.size()) break;
+    }
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(undone.status, 0u) << undone.err;
     EXPECT_EQ(tree.all_files(), files_before);
