@@ -117,10 +117,8 @@ RenamePredictor::Prediction RenamePredictor::predict(const Text& from, const Tex
     if (!old_key) return {RenameOutcome::gone, moves};
     if (!new_key) return {RenameOutcome::not_exact, moves};
 
-    // The system moves a file within its volume only.
-    if (old_key->root != new_key->root) {
-        return {RenameOutcome::failed, moves};
-    }
+    // Another volume (another drive, a share) is no obstacle: MoveFileA
+    // moves a file there by copying it and deleting the original.
     Names& old_folder = names_of(*old_key);
     if (!old_folder || !old_folder->contains(old_key->name)) return {RenameOutcome::gone, moves};
     if (new_key->full == old_key->full) return {RenameOutcome::renamed, false};  // the same file

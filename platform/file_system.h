@@ -55,7 +55,6 @@ struct FolderId {
 // case folded. Keys are opaque bytes: equal keys name the same entry.
 struct PathKey {
     std::string full;    // the whole path
-    std::string root;    // the drive or share it lies on, as `full` would be for it
     std::string folder;  // the folder it is in, as `full` would be for that folder
     std::string name;    // its last name
     // The whole path as the system resolves it, in the ANSI code page.

@@ -140,7 +140,6 @@ PathKey ascii_key(const std::string& path) {
     key.full = key.resolved;
     for (char& c : key.full) c = upper_ascii(c);
     key.folder.assign(key.full, 0, folder_end);  // a root is its own folder
-    key.root.assign(key.full, 0, kRoot);
     if (has_name) key.name.assign(key.full, slash + 1, std::string::npos);
     return key;
 }
@@ -352,7 +351,6 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
     for (wchar_t& c : full) c = upper[static_cast<std::uint16_t>(c)];
     key.full = bytes_of(full, 0, full.size());
     key.folder = bytes_of(full, 0, folder_end);  // a root is its own folder
-    key.root = bytes_of(full, 0, root);
     if (has_name) key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
     return key;
 }

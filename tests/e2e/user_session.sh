@@ -2,16 +2,24 @@
 # Velmora driven as a user drives it, under the test display: type a folder,
 # tick the subfolder box, scan, type a tag, rename, press Esc. The files are
 # checked on disk and the exit status must be 0.
-# Usage: user_session.sh BUILD_DIR [SCREENSHOT.png]
+# Usage: user_session.sh BUILD_DIR [--in FOLDER] [SCREENSHOT.png]
+#   --in FOLDER  the user's files in FOLDER (a Unix folder, such as the
+#                tests' network share) instead of /tmp
 set -euo pipefail
 build=$1
-screenshot=${2:-}
+shift
+parent=/tmp
+if [ "${1:-}" = "--in" ]; then
+  parent=${2:?--in takes a folder}
+  shift 2
+fi
+screenshot=${1:-}
 here=$(cd "$(dirname "$0")" && pwd)
 launcher="$here/../../cmake/wine-run"
 export VELMORA_BUILD_DIR=$build
 probe() { "$launcher" "$build/tests/e2e/window_probe.exe" "$@"; }
 
-work=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+work=$(mktemp -d "$parent/velmora-e2e.XXXXXX")
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ]; then  # a failed run: close the program it started

@@ -92,6 +92,33 @@ TEST(PreviewAndRun, ThePreviewReadsAFolderItNeverWalkedWhenANewPathLeadsThere) {
     EXPECT_EQ(preview.files[1].outcome, RenameOutcome::renamed);
 }
 
+// MoveFileA moves a file to another volume (another drive, a share) by
+// copying it and deleting the original: the preview predicts that move as
+// the run then makes it, and undo brings the file back. (In the tree, each
+// name at its top is a volume of its own: the filter turns D:\v\x.txt into
+// v\x.txt, on the volume "v".)
+TEST(PreviewAndRun, AMoveToAnotherVolumeIsPredictedAsTheRunMakesIt) {
+    MemoryFileSystem fs;
+    fs.add_file("D:\\v\\x.txt");
+    fs.add_folder("v");
+    RenameRequest request = request_for("D:\\v");
+    request.tag = "";
+    request.filter = "D:\\";
+    Recorder preview, run, undone;
+    EXPECT_EQ(preview_renames(fs, request, preview), kAllDone);
+    ASSERT_EQ(preview.files.size(), 1u);
+    EXPECT_EQ(preview.files[0].new_path, "v\\x.txt");
+    EXPECT_EQ(preview.files[0].outcome, RenameOutcome::renamed);
+    EXPECT_TRUE(preview.files[0].moves);
+
+    MemoryJournal journal;
+    ManualClock clock;
+    EXPECT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run, clock), kAllDone);
+    EXPECT_EQ(files_of(fs), Paths{"v\\x.txt"});
+    EXPECT_EQ(undo_journal(fs, read_journal(journal.bytes), true, undone), kAllDone);
+    EXPECT_EQ(files_of(fs), Paths{"D:\\v\\x.txt"});
+}
+
 TEST(JournalAndUndo, AnUndoTakesTheTreeBackAndASecondUndoChangesNothing) {
     MemoryFileSystem fs;
     fill(fs);

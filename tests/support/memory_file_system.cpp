@@ -266,7 +266,6 @@ std::optional<PathKey> MemoryFileSystem::key_of(const std::string& path) {
     if (parts.empty()) return std::nullopt;
     PathKey key;
     key.full = upper(joined(parts, parts.size()));
-    key.root = upper(parts.front());
     key.folder = upper(joined(parts, parts.size() - 1));
     key.name = upper(parts.back());
     key.folder_path = joined(parts, parts.size() - 1) + "\\";
