@@ -16,7 +16,31 @@
 namespace velmora::test_support {
 namespace {
 
-using Agreement = WindowTest;
+std::vector<Text> items(ControlOperations& controls) {
+    std::vector<Text> out;
+    for (int i = 0; i < controls.item_count(); ++i) out.push_back(controls.item_text(i));
+    return out;
+}
+
+// The window of the program, as its user drives it.
+class Agreement : public WindowTest {
+protected:
+    // A scan of folder and its subfolders (先看看): the list it leaves.
+    std::vector<Text> scan_in_window(const Text& folder) {
+        controls().set_text(EditBox::编辑框1, folder);
+        SendMessageA(control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
+        PostMessageA(control(Control::按钮4), BM_CLICK, 0, 0);
+        EXPECT_TRUE(pump()) << "the window is gone";
+        return items(controls());
+    }
+    // A suffix rename of the list with tag (替换): the list it leaves.
+    std::vector<Text> rename_in_window(const Text& tag) {
+        controls().set_text(EditBox::编辑框2, tag);
+        PostMessageA(control(Control::按钮2), BM_CLICK, 0, 0);
+        EXPECT_TRUE(pump()) << "the window is gone";
+        return items(controls());
+    }
+};
 
 // Files that succeed, fail on a taken name, a missing folder or a name the
 // code page cannot hold, and a chain where one rename frees a name.
@@ -28,12 +52,6 @@ void fill(TempTree& tree) {
     tree.file(L"\U0001F600.txt", "e");
     tree.file(L"sub\\z.txt", "z");
     tree.file(L"sub\\zTAG.txt", "zt");
-}
-
-std::vector<Text> items(ControlOperations& controls) {
-    std::vector<Text> out;
-    for (int i = 0; i < controls.item_count(); ++i) out.push_back(controls.item_text(i));
-    return out;
 }
 
 // The paths below the tree's root, so that two trees can be compared.
@@ -51,20 +69,13 @@ TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
     Win32FileSystem fs;
     events_.fs = &fs;
 
-    controls().set_text(EditBox::编辑框1, for_window.ansi());
-    SendMessageA(control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(control(Control::按钮4), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pump());
-    std::vector<Text> listed = items(controls());
+    std::vector<Text> listed = scan_in_window(for_window.ansi());
 
     CliResult scan = run_cli({L"scan", from_ansi(for_window.ansi()), L"--subfolders"});
     ASSERT_EQ(scan.status, 0u) << scan.err;
     EXPECT_EQ(lines_of(scan.out), listed) << "the same list, in the same order";
 
-    controls().set_text(EditBox::编辑框2, "TAG");
-    PostMessageA(control(Control::按钮2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pump());
-    std::vector<Text> left = items(controls());
+    std::vector<Text> left = rename_in_window("TAG");
     ASSERT_FALSE(left.empty());
 
     CliResult run =
@@ -117,17 +128,10 @@ TEST_F(Agreement, OnAShareThatDropsTheListKeepsEveryFileNotRenamed) {
     tree.numbered_files(3, 100);
     DroppingFileSystem fs;
     events_.fs = &fs;
-    controls().set_text(EditBox::编辑框1, tree.ansi());
-    SendMessageA(control(Control::选择框1), BM_SETCHECK, BST_CHECKED, 0);
-    PostMessageA(control(Control::按钮4), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pump());
-    const std::vector<Text> listed = items(controls());
+    const std::vector<Text> listed = scan_in_window(tree.ansi());
     ASSERT_EQ(listed.size(), 300u);
 
-    controls().set_text(EditBox::编辑框2, "TAG");
-    PostMessageA(control(Control::按钮2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pump()) << "the window is gone";
-    const std::vector<Text> left = items(controls());
+    const std::vector<Text> left = rename_in_window("TAG");
     run_unix(std::string(VELMORA_SHARE_COMMAND) + " restore " + VELMORA_SHARE_BUILD);
     ASSERT_TRUE(fs.dropped);
 
