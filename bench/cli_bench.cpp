@@ -252,7 +252,7 @@ int bench_run(const std::string& tree_a, const std::string& tree_b, const std::s
         run_sum += run;
         back_sum += bare_back;
         undo_sum += undo;
-        all_done = all_done && listed.size() == bare_files.size() &&
+        all_done = all_done && listed.files.size() == bare_files.size() &&
                    moved == static_cast<int>(bare_files.size()) && fs.bare_moved == moved &&
                    status == kAllDone && undo_status == kAllDone;
         std::printf(

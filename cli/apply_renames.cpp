@@ -16,13 +16,14 @@ class Collector : public FileCollector {
 public:
     explicit Collector(bool subfolders) : subfolders_(subfolders) {}
     void found(const Text& path, const DirectoryEntry& entry) override {
-        files.emplace_back(path, entry);
+        listed.files.emplace_back(path, entry);
     }
-    void folder_unreadable(const Text& folder) override { unreadable_folders.push_back(folder); }
+    void folder_unreadable(const Text& folder) override {
+        listed.unreadable_folders.push_back(folder);
+    }
     bool include_subfolders() override { return subfolders_; }
 
-    ListedFiles files;
-    std::vector<Text> unreadable_folders;
+    ListedFiles listed;
 
 private:
     bool subfolders_;
@@ -41,11 +42,11 @@ private:
 // is taken again, by the rename itself.
 class JournalledRun : public RenameRun {
 public:
-    JournalledRun(FileSystem& fs, const RenameRequest& request, const ListedFiles& files,
+    JournalledRun(FileSystem& fs, const RenameRequest& request, const ListedFiles& listed,
                   JournalWriter& journal, Reporter& reporter, Clock& clock)
         : fs_(fs),
           request_(request),
-          files_(files),
+          files_(listed.files),
           journal_(journal),
           reporter_(reporter),
           clock_(clock) {
@@ -213,7 +214,7 @@ private:
 
     FileSystem& fs_;
     const RenameRequest& request_;
-    const ListedFiles& files_;
+    const std::vector<std::pair<Text, DirectoryEntry>>& files_;
     JournalWriter& journal_;
     Reporter& reporter_;
     Clock& clock_;
@@ -229,22 +230,22 @@ private:
 
 }  // namespace
 
-ListedFiles list_files(FileSystem& fs, const RenameRequest& request,
-                       std::vector<Text>* unreadable_folders) {
+ListedFiles list_files(FileSystem& fs, const RenameRequest& request) {
     Collector collector(request.subfolders);
     collect_files(fs, request.folder, request.pattern, collector);
-    if (unreadable_folders) *unreadable_folders = std::move(collector.unreadable_folders);
-    return std::move(collector.files);
+    return std::move(collector.listed);
 }
 
-int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& files,
+int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& listed,
                   JournalWriter& journal, Reporter& reporter, Clock& clock) {
+    for (const Text& folder : listed.unreadable_folders) reporter.folder_unreadable(folder);
     if (!journal.write(journal_header()) || !journal.flush()) return kCannotGoOn;
-    JournalledRun run(fs, request, files, journal, reporter, clock);
-    run_renames(fs, request.rule, static_cast<int>(files.size()), run);
+    JournalledRun run(fs, request, listed, journal, reporter, clock);
+    run_renames(fs, request.rule, static_cast<int>(listed.files.size()), run);
     JournalledRun::Result result = run.finish();
     bool flushed = journal.flush();
-    const Tally& tally = result.tally;
+    Tally& tally = result.tally;
+    tally.unreadable_folders = static_cast<int>(listed.unreadable_folders.size());
     reporter.summary(tally.files, tally.ok, tally.failed, true);
     if (!result.journal_ok || !flushed) return kCannotGoOn;
     return tally.status();

@@ -41,12 +41,6 @@ void append_hex(std::string& out, std::string_view bytes) {
     }
 }
 
-std::string hex_of(std::string_view bytes) {
-    std::string out;
-    append_hex(out, bytes);
-    return out;
-}
-
 void append_decimal(std::string& out, std::uint64_t value, int min_digits) {
     char digits[20];
     int count = 0;

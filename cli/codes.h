@@ -19,8 +19,6 @@ RenameOutcome outcome_of_code(std::string_view code);
 // Each byte as two lower-case hexadecimal digits, added to out:
 // append_hex(out, "D:") adds "443a".
 void append_hex(std::string& out, std::string_view bytes);
-// The same as a text of its own.
-std::string hex_of(std::string_view bytes);
 
 // A number in decimal digits, at least min_digits of them (leading zeros),
 // added to out: append_decimal(out, 7, 2) adds "07".

@@ -163,22 +163,23 @@ void JsonReporter::append_path(const char* key, std::string_view path) {
     json += ",\"";
     json += key;
     json += "_hex\":\"";
-    json += hex_of(text);
+    append_hex(json, text);
     json += '"';
 }
 
-void JsonReporter::found(const Text& path) {
+void JsonReporter::write_path_line(const char* key, const Text& path) {
     line_.assign(1, '{');
-    append_path("path", path);
+    append_path(key, path);
     line_ += "}\n";
     out_.write_utf8(line_);
 }
 
+void JsonReporter::found(const Text& path) {
+    write_path_line("path", path);
+}
+
 void JsonReporter::folder_unreadable(const Text& folder) {
-    line_.assign(1, '{');
-    append_path("unreadable_folder", folder);
-    line_ += "}\n";
-    out_.write_utf8(line_);
+    write_path_line("unreadable_folder", folder);
 }
 
 void JsonReporter::file(const FileReport& report) {

@@ -52,6 +52,8 @@ private:
     // "key": value for a path, with key_hex beside it when the path is not a
     // valid text of the code page.
     void append_path(const char* key, std::string_view path);
+    // A line with one path and nothing else.
+    void write_path_line(const char* key, const Text& path);
 
     Stream& out_;
     std::string line_;

@@ -128,8 +128,7 @@ int run(Stream& out, Stream& err) {
     if (!options.apply) return preview_renames(fs, request, *reporter);
 
     // The journal is made after the scan, so that it never lists itself.
-    std::vector<Text> unreadable_folders;
-    auto files = list_files(fs, request, &unreadable_folders);
+    ListedFiles listed = list_files(fs, request);
     std::unique_ptr<JournalFile> journal;
     if (options.new_journal_given) {
         std::wstring path;
@@ -145,13 +144,10 @@ int run(Stream& out, Stream& err) {
             return fail(err, "无法在 %LOCALAPPDATA%\\Velmora\\journals 中新建日志", kCannotGoOn);
     }
     reporter->journal(journal->path());
-    for (const Text& unreadable : unreadable_folders) reporter->folder_unreadable(unreadable);
     SystemClock clock;
-    int status = apply_renames(fs, request, files, *journal, *reporter, clock);
+    int status = apply_renames(fs, request, listed, *journal, *reporter, clock);
     if (status == kCannotGoOn)
         fail(err, "日志无法写入或无法写到磁盘上；此后没有再更名", kCannotGoOn);
-    // A list with files missing is no full success.
-    if (status == kAllDone && !unreadable_folders.empty()) return kSomeFailed;
     return status;
 }
 

@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
 #include <set>
+#include <string_view>
+
+#include "cli/codes.h"
 
 namespace velmora::cli {
 namespace {
@@ -60,7 +63,6 @@ const OptionRow* option_named(const Text& name) {
 }  // namespace
 
 Text shown_argument(const Text& argument) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     Text shown;
     shown.reserve(argument.size());
     // No byte below 0x40 is the second byte of a two-byte character, so each
@@ -72,8 +74,7 @@ Text shown_argument(const Text& argument) {
             continue;
         }
         shown += "\\x";
-        shown += kDigits[byte >> 4];
-        shown += kDigits[byte & 15];
+        append_hex(shown, std::string_view(&c, 1));
     }
     return shown;
 }

@@ -34,16 +34,21 @@ int scan_files(FileSystem& fs, const Text& folder, const Text& pattern, bool sub
 // Predicts each file's outcome, in list order, changing nothing.
 int preview_renames(FileSystem& fs, const RenameRequest& request, Reporter& reporter);
 
-// The files a run will work through, in list order, as the walk saw them;
-// the folders it could not read (wholly) go to unreadable_folders.
-using ListedFiles = std::vector<std::pair<Text, DirectoryEntry>>;
-ListedFiles list_files(FileSystem& fs, const RenameRequest& request,
-                       std::vector<Text>* unreadable_folders = nullptr);
+// The files a run will work through, in list order, as the walk saw them,
+// and the folders the walk could not read (wholly): files of theirs may be
+// missing from the list.
+struct ListedFiles {
+    std::vector<std::pair<Text, DirectoryEntry>> files;
+    std::vector<Text> unreadable_folders;
+};
+ListedFiles list_files(FileSystem& fs, const RenameRequest& request);
 
 // Renames the listed files as a click on 替换 does, writing the journal ahead
 // of each rename: one write before each rename holds the last file's outcome
 // and this file's intent. A journal write that fails stops the run before
-// the next rename (kCannotGoOn). The clock tells how old a look at a file is.
+// the next rename (kCannotGoOn). A folder the walk could not read is
+// reported first, and makes the run no full success (kSomeFailed at best).
+// The clock tells how old a look at a file is.
 int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& files,
                   JournalWriter& journal, Reporter& reporter, Clock& clock);
 

@@ -160,7 +160,7 @@ TEST(JournalAndUndo, ARunCutOffAtAnyWriteIsUndoneCompletely) {
     MemoryFileSystem probe;
     fill(probe);
     RenameRequest request = request_for("D:\\");
-    int files = static_cast<int>(list_files(probe, request).size());
+    int files = static_cast<int>(list_files(probe, request).files.size());
     for (int cut = 1; cut <= files + 1; ++cut) {
         SCOPED_TRACE("journal write " + std::to_string(cut) + " refused");
         MemoryFileSystem fs;

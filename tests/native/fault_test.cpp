@@ -121,10 +121,10 @@ void apply_phase(FaultyFileSystem& fs, Call call) {
     MemoryJournal journal;
     ManualClock clock;
     Recorder run;
-    ListedFiles files = list_files(fs, request());
+    ListedFiles listed = list_files(fs, request());
     std::map<Text, std::uint64_t> identities;
-    for (const auto& [path, entry] : files) identities[path] = entry.created;
-    int status = apply_renames(fs, request(), files, journal, run, clock);
+    for (const auto& [path, entry] : listed.files) identities[path] = entry.created;
+    int status = apply_renames(fs, request(), listed, journal, run, clock);
     EXPECT_TRUE(status == kAllDone || status == kSomeFailed) << status;
 
     // Only what was asked for: each listed file, to its new path.
@@ -136,7 +136,7 @@ void apply_phase(FaultyFileSystem& fs, Call call) {
     // Reported renamed exactly when the file stands at its new path (a
     // rename whose answer was lost is reported failed, and the undo below
     // takes it back).
-    ASSERT_EQ(run.files.size(), files.size());
+    ASSERT_EQ(run.files.size(), listed.files.size());
     for (const Recorder::File& file : run.files) {
         SCOPED_TRACE(file.old_path);
         // Gone means gone: a look or a rename that failed is no missing file.

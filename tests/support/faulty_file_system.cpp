@@ -1,29 +1,18 @@
 #include "faulty_file_system.h"
 
+#include <iterator>
+
 namespace velmora::test_support {
 
 const char* FaultyFileSystem::name_of(Call call) {
-    switch (call) {
-        case Call::open_search:
-            return "open_search";
-        case Call::next:
-            return "next";
-        case Call::info:
-            return "info";
-        case Call::key_of:
-            return "key_of";
-        case Call::name_key:
-            return "name_key";
-        case Call::rename:
-            return "rename";
-        case Call::rename_seen_file:
-            return "rename_seen_file";
-        case Call::folder_id:
-            return "folder_id";
-        case Call::rename_done:
-            break;
-    }
-    return "rename done, reported failed";
+    // In the order of Call.
+    static constexpr const char* kNames[] = {
+        "open_search",      "next",      "info",
+        "key_of",           "name_key",  "rename",
+        "rename_seen_file", "folder_id", "rename done, reported failed",
+    };
+    static_assert(std::size(kNames) == std::size(kEveryCall));
+    return kNames[index(call)];
 }
 
 // A search that breaks off where the fault strikes, and says so.

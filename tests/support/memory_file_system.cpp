@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/text.h"
+#include "platform/ascii.h"
 
 namespace velmora::test_support {
 namespace {
@@ -42,9 +43,7 @@ std::vector<std::string> split(const std::string& path) {
 }
 
 std::string upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text) c = upper_ascii(c);
     return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/win32/code_page.h"
 #include "platform/win32/whole_file.h"
+#include "waiting.h"
 
 namespace velmora::test_support {
 namespace {
@@ -123,9 +124,8 @@ void TempTree::numbered_files(int folders, int per_folder) {
              "); do mkdir f$i && for j in $(seq 0 " + std::to_string(per_folder - 1) +
              "); do printf %s $((i * " + n + " + j)) > f$i/x$j.txt; done; done && touch made\"");
     // Done when its last step is.
-    DWORD start = GetTickCount();
-    while (!exists(L"made") && GetTickCount() - start < 120000) Sleep(10);
-    ASSERT_TRUE(exists(L"made")) << "the shell made no files";
+    ASSERT_TRUE(wait_until([&] { return exists(L"made"); }, nullptr, 120000))
+        << "the shell made no files";
     ASSERT_TRUE(DeleteFileW(full(L"made").c_str()));
 }
 
@@ -151,11 +151,10 @@ void TempTree::link(const std::wstring& relative, const std::wstring& target) {
              in_quotes(unix_path(parent) + "/" + to_ansi(name)));
     // Wine does not wait for a Unix program to end: wait for the link itself.
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(5)) {
+    ASSERT_TRUE(wait_until([&] {
         attributes = GetFileAttributesW(full(relative).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) break;
-    }
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the link was not made";
+        return attributes != INVALID_FILE_ATTRIBUTES;
+    })) << "the link was not made";
     ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 

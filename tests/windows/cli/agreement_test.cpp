@@ -10,7 +10,9 @@
 #include "core/rename.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/win32_file_system.h"
+#include "share_control.h"
 #include "temp_tree.h"
+#include "waiting.h"
 #include "window_harness.h"
 
 namespace velmora::test_support {
@@ -101,10 +103,8 @@ class DroppingFileSystem : public Win32FileSystem {
 public:
     RenameOutcome rename(const std::string& from, const std::string& to) override {
         if (++renames_ == 100) {
-            run_unix(std::string(VELMORA_SHARE_COMMAND) + " drop " + VELMORA_SHARE_BUILD);
-            for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
-                if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES) break;
-            }
+            share_control("drop");
+            wait_until([&] { return GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES; });
             dropped = true;
         }
         return Win32FileSystem::rename(from, to);
@@ -132,7 +132,7 @@ TEST_F(Agreement, OnAShareThatDropsTheListKeepsEveryFileNotRenamed) {
     ASSERT_EQ(listed.size(), 300u);
 
     const std::vector<Text> left = rename_in_window("TAG");
-    run_unix(std::string(VELMORA_SHARE_COMMAND) + " restore " + VELMORA_SHARE_BUILD);
+    share_control("restore");
     ASSERT_TRUE(fs.dropped);
 
     // 99 renamed before the drop; each file left stands at its old path, each
@@ -144,9 +144,9 @@ TEST_F(Agreement, OnAShareThatDropsTheListKeepsEveryFileNotRenamed) {
     };
     // The share answers again (its first lookups after the mount can miss
     // for a moment under Wine).
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
-        if (GetFileAttributesA(where(listed.back()).c_str()) != INVALID_FILE_ATTRIBUTES) break;
-    }
+    wait_until([&] {
+        return GetFileAttributesA(where(listed.back()).c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
     for (const Text& path : listed) {
         EXPECT_NE(GetFileAttributesA(where(path).c_str()), INVALID_FILE_ATTRIBUTES)
             << path

@@ -16,7 +16,9 @@
 #include "platform/win32/handle.h"
 #include "platform/win32/whole_file.h"
 #include "platform/win32/win32_file_system.h"
+#include "share_control.h"
 #include "temp_tree.h"
+#include "waiting.h"
 
 namespace velmora::test_support {
 namespace {
@@ -208,6 +210,20 @@ TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
     EXPECT_EQ(tree.all_files(), files_before);
 }
 
+// Waits, up to a minute, until a running velmora-cli's journal holds more
+// than the bytes given: some renames done, well before the last.
+::testing::AssertionResult journalled(HANDLE process, const std::wstring& journal, DWORD bytes) {
+    for (ULONGLONG limit = GetTickCount64() + 60000;;) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
+            data.nFileSizeLow > bytes)
+            return ::testing::AssertionSuccess();
+        if (GetTickCount64() > limit) return ::testing::AssertionFailure() << "no journal written";
+        if (WaitForSingleObject(process, 2) != WAIT_TIMEOUT)
+            return ::testing::AssertionFailure() << "the run ended before that";
+    }
+}
+
 TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
     TempTree tree;
     TempTree journals(TempTree::Where::local_disk);
@@ -216,23 +232,13 @@ TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
     const auto files_before = tree.all_files();
     const auto contents_before = tree.all_contents();
     std::wstring journal = journals.root() + L"\\killed.journal";
-    HANDLE process = start_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG",
-                                L"--subfolders", L"--apply", L"--journal", journal});
-    ASSERT_NE(process, nullptr);
-    // Killed once some renames are done, well before the last.
-    ULONGLONG limit = GetTickCount64() + 60000;
-    for (;;) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
-            data.nFileSizeLow > 100 * 150)
-            break;
-        ASSERT_LT(GetTickCount64(), limit) << "the run wrote no journal";
-        ASSERT_EQ(WaitForSingleObject(process, 5), static_cast<DWORD>(WAIT_TIMEOUT))
-            << "the run ended before it could be killed";
-    }
-    TerminateProcess(process, 9);
-    WaitForSingleObject(process, 30000);
-    CloseHandle(process);
+    FileHandle process(start_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG",
+                                  L"--subfolders", L"--apply", L"--journal", journal}));
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(journalled(process.get(), journal, 100 * 150)) << "killed after some renames";
+    TerminateProcess(process.get(), 9);
+    WaitForSingleObject(process.get(), 30000);
+    process.reset();
     ASSERT_NE(tree.all_files(), files_before) << "nothing was renamed before the kill";
 
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
@@ -241,19 +247,9 @@ TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
     EXPECT_EQ(tree.all_contents(), contents_before);
 }
 
-#ifdef VELMORA_SHARE_COMMAND
-// Runs the share script of this build: drop or restore.
-void share(const char* command) {
-    run_unix(std::string(VELMORA_SHARE_COMMAND) + " " + command + " " + VELMORA_SHARE_BUILD);
-}
-#endif
-
-// Waits until the folder can be reached (or not), up to ten seconds.
+// Waits until the folder can be reached (or not).
 bool reachable(const TempTree& tree, bool wanted) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
-        if (tree.exists(L"") == wanted) return true;
-    }
-    return false;
+    return wait_until([&] { return tree.exists(L"") == wanted; });
 }
 
 // The share drops in the middle of a run: from then on every call on it
@@ -275,21 +271,12 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
     FileHandle process(start_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG",
                                   L"--subfolders", L"--apply", L"--journal", journal}));
     ASSERT_TRUE(process);
-    // Dropped once some renames are done, well before the last.
-    for (DWORD start = GetTickCount();;) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
-            data.nFileSizeLow > 50 * 150)
-            break;
-        ASSERT_LT(GetTickCount() - start, 60000u) << "the run wrote no journal";
-        ASSERT_EQ(WaitForSingleObject(process.get(), 2), static_cast<DWORD>(WAIT_TIMEOUT))
-            << "the run ended before the share could drop";
-    }
-    share("drop");
+    ASSERT_TRUE(journalled(process.get(), journal, 50 * 150)) << "dropped after some renames";
+    share_control("drop");
     // Back for the tests after this one, whatever happens in this one.
     struct Restore {
         ~Restore() {
-            if (dropped) share("restore");
+            if (dropped) share_control("restore");
         }
         bool dropped = true;
     } restore;
@@ -325,13 +312,11 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
     EXPECT_GT(failed, 0);
     EXPECT_EQ(done + failed, count);
 
-    share("restore");
+    share_control("restore");
     restore.dropped = false;
     ASSERT_TRUE(reachable(tree, true)) << "the share did not come back";
     // Its first lookups after the mount can miss for a moment under Wine.
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10)) {
-        if (tree.all_files().size() == files_before.size()) break;
-    }
+    wait_until([&] { return tree.all_files().size() == files_before.size(); });
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(undone.status, 0u) << undone.err;
     EXPECT_EQ(tree.all_files(), files_before);
@@ -348,8 +333,7 @@ TEST(CliOnRealFolders, AJournalDiskThatFillsUpStopsTheRunAndLosesNothing) {
     GTEST_SKIP() << "built without a share";
 #else
     if (test_root().empty()) GTEST_SKIP() << "runs with the share's set-up only";
-    std::string small = std::string("Z:") + VELMORA_SHARE_BUILD + "/share/small";
-    std::replace(small.begin(), small.end(), '/', '\\');
+    std::string small = windows_path(std::string(VELMORA_SHARE_BUILD) + "/share/small");
     TempTree tree;
     tree.numbered_files(2, 100);
     const auto files_before = tree.all_files();
@@ -534,7 +518,8 @@ TEST(CliRunInProcess, AFolderThatTookAListedFilesPlaceIsNotMoved) {
         cli::RenameRequest request;
         request.folder = tree.ansi();
         request.tag = "TAG";
-        auto files = cli::list_files(fs, request);
+        cli::ListedFiles listed = cli::list_files(fs, request);
+        const auto& files = listed.files;
         ASSERT_EQ(files.size(), static_cast<std::size_t>(count));
         const Text taken = files[taken_k].first;
         const std::wstring inside = from_ansi(taken.substr(tree.ansi().size() + 1)) + L"\\inside";
@@ -556,7 +541,7 @@ TEST(CliRunInProcess, AFolderThatTookAListedFilesPlaceIsNotMoved) {
         }
 
         Recorder recorder;
-        EXPECT_EQ(cli::apply_renames(fs, request, files, journal, recorder, clock),
+        EXPECT_EQ(cli::apply_renames(fs, request, listed, journal, recorder, clock),
                   cli::kSomeFailed);
         ASSERT_EQ(recorder.files.size(), files.size());
         for (std::size_t i = 0; i < files.size(); ++i) {

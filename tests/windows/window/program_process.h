@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "ui/main_window.h"
+#include "waiting.h"
 
 namespace velmora::test_support {
 
-// The Windows name of a file of the build (Wine's drive Z: is the Unix root).
-std::string windows_path(const std::string& unix_path);
-
 // The Windows name of the velmora.exe of this build.
 const std::string& velmora_exe();
-
-// Checks the condition until it holds or the time is up. Between checks this
-// thread handles its own messages, so that windows of the test stay
-// responsive, and a given process's end is seen at once.
-bool wait_until(const std::function<bool()>& condition, HANDLE process = nullptr,
-                ULONGLONG limit_ms = 30000);
 
 int count_processes(const char* exe_name);
 
