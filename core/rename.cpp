@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/wtf8.h"
+
 namespace velmora {
 namespace {
 
@@ -28,44 +30,56 @@ private:
 
 }  // namespace
 
+template <TextWalk W>
 Text compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& filter) {
     Text result;
-    compute_new_path(path, rule, tag, filter, result);
+    compute_new_path<W>(path, rule, tag, filter, result);
     return result;
 }
 
+template <TextWalk W>
 void compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& filter,
                       Text& result) {
     Text anchor;
     if (rule == Rule::suffix) {
         // Without a full stop the anchor is "." and the whole path, which
         // cannot occur in the path: nothing is inserted.
-        std::int32_t p = last_position(path, ".");
+        std::int32_t p = last_position<W>(path, ".");
         anchor = join(".", right_part(path, length(path) - p));
     } else {
-        std::int32_t p = last_position(path, "\\");
+        std::int32_t p = last_position<W>(path, "\\");
         anchor = right_part(path, length(path) - p);
     }
     if (filter.empty()) {
         // The filter removes nothing (and copies nothing).
-        replace_all(path, anchor, join(tag, anchor), result);
-        return;
+        replace_all<W>(path, anchor, join(tag, anchor), result);
+    } else {
+        Text intermediate = replace_all<W>(path, anchor, join(tag, anchor));
+        replace_all<W>(intermediate, filter, Text(), result);
     }
-    Text intermediate = replace_all(path, anchor, join(tag, anchor));
-    replace_all(intermediate, filter, Text(), result);
+    if constexpr (W == TextWalk::wtf8) make_canonical(result);
 }
 
+template <TextWalk W>
 int run_renames(FileSystem& fs, Rule rule, int count, RenameRun& run) {
     for (int k = 0; k < count; ++k) {
         Text from = run.path(k);
         Text tag = run.tag();
         Text filter = run.filter();
-        Text to = compute_new_path(from, rule, tag, filter);
+        Text to = compute_new_path<W>(from, rule, tag, filter);
         if (!run.before_rename(k, from, to)) return k;
         run.after_rename(k, from, to, run.rename(fs, k, from, to));
     }
     return count;
 }
+
+template Text compute_new_path<TextWalk::code_page>(const Text&, Rule, const Text&, const Text&);
+template Text compute_new_path<TextWalk::wtf8>(const Text&, Rule, const Text&, const Text&);
+template void compute_new_path<TextWalk::code_page>(const Text&, Rule, const Text&, const Text&,
+                                                    Text&);
+template void compute_new_path<TextWalk::wtf8>(const Text&, Rule, const Text&, const Text&, Text&);
+template int run_renames<TextWalk::code_page>(FileSystem&, Rule, int, RenameRun&);
+template int run_renames<TextWalk::wtf8>(FileSystem&, Rule, int, RenameRun&);
 
 void batch_rename(ControlOperations& controls, FileSystem& fs, Rule rule) {
     int n = controls.item_count();

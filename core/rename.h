@@ -16,8 +16,13 @@ enum class Rule { suffix, prefix };
 // then every occurrence of the filter is removed.
 //   compute_new_path("D:\\d\\a.txt", Rule::suffix, "TAG", "") == "D:\\d\\aTAG.txt"
 //   compute_new_path("D:\\d\\a.txt", Rule::prefix, "TAG", "") == "D:\\d\\TAGa.txt"
+// The walk says how the texts are held (text.h); a WTF-8 result is made
+// canonical, since the tag or the filter can leave a high surrogate right
+// before a low one.
+template <TextWalk W = TextWalk::code_page>
 Text compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& filter);
 // The same into result (not path itself), reusing its room.
+template <TextWalk W = TextWalk::code_page>
 void compute_new_path(const Text& path, Rule rule, const Text& tag, const Text& filter,
                       Text& result);
 
@@ -47,6 +52,7 @@ public:
 // Renames count files, each once, in order: the new path by rule, and the
 // rename asked for even when it equals the old path. Gives how many files
 // were handled (count, unless before_rename ended the run).
+template <TextWalk W = TextWalk::code_page>
 int run_renames(FileSystem& fs, Rule rule, int count, RenameRun& run);
 
 // The click handler of 按钮2 (suffix) and 按钮3 (prefix): runs over 列表框1,
