@@ -132,8 +132,7 @@ private:
     // the look, the key and the intent, on the other core.
     Prepared prepare(int k) {
         Text to;
-        compute_new_path(files_[static_cast<std::size_t>(k)].first, request_.rule, request_.tag,
-                         request_.filter, to);
+        new_path_of(request_, files_[static_cast<std::size_t>(k)].first, to);
         return prepare(k, std::move(to));
     }
     Prepared prepare(int k, Text to) {
@@ -239,9 +238,17 @@ ListedFiles list_files(FileSystem& fs, const RenameRequest& request) {
 int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& listed,
                   JournalWriter& journal, Reporter& reporter, Clock& clock) {
     for (const Text& folder : listed.unreadable_folders) reporter.folder_unreadable(folder);
-    if (!journal.write(journal_header()) || !journal.flush()) return kCannotGoOn;
+    bool wtf8 = request.walk == TextWalk::wtf8;
+    if (!journal.write(journal_header(wtf8 ? JournalTexts::wtf8 : JournalTexts::code_page)) ||
+        !journal.flush())
+        return kCannotGoOn;
     JournalledRun run(fs, request, listed, journal, reporter, clock);
-    run_renames(fs, request.rule, static_cast<int>(listed.files.size()), run);
+    int count = static_cast<int>(listed.files.size());
+    if (wtf8) {
+        run_renames<TextWalk::wtf8>(fs, request.rule, count, run);
+    } else {
+        run_renames(fs, request.rule, count, run);
+    }
     JournalledRun::Result result = run.finish();
     bool flushed = journal.flush();
     Tally& tally = result.tally;

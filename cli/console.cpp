@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/codes.h"
+#include "core/wtf8.h"
 #include "platform/win32/code_page.h"
 
 namespace velmora::cli {
@@ -41,7 +42,7 @@ bool append_escaped_ascii(std::string& json, std::string_view text) {
     return true;
 }
 
-const char* reason_text(RenameOutcome outcome) {
+const char* reason_text(RenameOutcome outcome, bool unicode) {
     switch (outcome) {
         case RenameOutcome::renamed:
             return "";
@@ -50,9 +51,11 @@ const char* reason_text(RenameOutcome outcome) {
         case RenameOutcome::no_folder:
             return "新路径的文件夹不存在";
         case RenameOutcome::too_long:
-            return "新路径超过 259 个字符";
+            return unicode ? "新路径或其中的名称超过系统的长度上限" : "新路径超过 259 个字符";
         case RenameOutcome::not_exact:
-            return "名称无法在代码页中准确表示，或以句点、空格结尾";
+            return unicode ? "新路径中有系统会改写的部分（. 或 ..、空的部分、/、以句点或空格"
+                             "结尾的名称），或不是有效的文本"
+                           : "名称无法在代码页中准确表示，或以句点、空格结尾（--unicode 可以处理）";
         case RenameOutcome::gone:
             return "文件已不在原处";
         case RenameOutcome::failed:
@@ -78,7 +81,32 @@ void Stream::write(const std::string& text, UINT code_page) {
     write_wide(wide_of(text, code_page));
 }
 
+void Stream::write_text(const std::string& text) {
+    if (!unicode_) return write(text, CP_ACP);
+    std::u16string units;
+    bool exact = append_utf16(units, text);
+    if (!console_) {
+        pending_ += exact ? utf8_for_showing(text) : utf8_of(wide_of(text, CP_UTF8));
+        if (pending_.size() >= kPiece) flush();
+        return;
+    }
+    if (!exact) return write_wide(wide_of(text, CP_UTF8));
+    write_wide(std::wstring(units.begin(), units.end()));
+}
+
+std::string Stream::own(const std::string& text) const {
+    return unicode_ ? utf8_of_936(text) : text;
+}
+
+std::string utf8_of_936(const std::string& text) {
+    return is_ascii(text) ? text : utf8_of(wide_of(text, 936));
+}
+
 void Stream::write_wide(const std::wstring& text) {
+    if (!console_ && unicode_) {
+        pending_ += utf8_of(text);
+        return;
+    }
     if (!console_) {
         // Bytes for a file or a pipe: the code page's, where it holds them.
         std::string ansi;
@@ -115,6 +143,15 @@ std::string json_string(const Text& ansi, bool& valid) {
     valid = widen_exactly(ansi, wide);
     if (!valid) wide = wide_for_showing(ansi);
     return json_string(wide);
+}
+
+std::string json_string_wtf8(std::string_view wtf8, bool& valid) {
+    valid = is_utf8(wtf8) && is_wtf8(wtf8);
+    std::string json = "\"";
+    append_escaped(json, valid           ? std::string(wtf8)
+                         : is_wtf8(wtf8) ? utf8_for_showing(wtf8)
+                                         : utf8_of(wide_of(std::string(wtf8), CP_UTF8)));
+    return json + "\"";
 }
 
 std::string json_string(const std::wstring& wide) {
@@ -158,11 +195,11 @@ void JsonReporter::append_path(const char* key, std::string_view path) {
     json += "\":";  // json_string brings its own quotes
     bool valid = true;
     Text text(path);
-    json += json_string(text, valid);
+    json += out_.unicode() ? json_string_wtf8(path, valid) : json_string(text, valid);
     if (valid) return;
     json += ",\"";
     json += key;
-    json += "_hex\":\"";
+    json += out_.unicode() ? "_wtf8_hex\":\"" : "_hex\":\"";
     append_hex(json, text);
     json += '"';
 }
@@ -213,19 +250,20 @@ void JsonReporter::summary(int files, int ok, int failed, bool applied) {
 }
 
 void TableReporter::journal(const std::wstring& path) {
-    out_.write_ansi("日志：");
+    out_.write_text(out_.own("日志："));
     out_.write_wide(path);
-    out_.write_ansi("\n");
+    out_.write_text("\n");
 }
 
 void TableReporter::found(const Text& path) {
-    out_.write_ansi(path + "\n");
+    out_.write_text(path + "\n");
 }
 
 void TableReporter::folder_unreadable(const Text& folder) {
     clear_progress();
     out_.flush();  // the lines before it first
-    err_.write_ansi("velmora-cli: 无法读取文件夹，其中的文件可能没有列出：" + folder + "\n");
+    err_.write_text(err_.own("velmora-cli: 无法读取文件夹，其中的文件可能没有列出：") + folder +
+                    "\n");
 }
 
 void TableReporter::file(const FileReport& report) {
@@ -237,14 +275,14 @@ void TableReporter::file(const FileReport& report) {
                 : report.moves                       ? "移动"
                                                      : "改名";
     }
-    std::string line = label;
+    std::string line = out_.own(label);
     line += "  ";
     line += report.old_path;
     line += " -> ";
     line += report.new_path;
     if (report.outcome != RenameOutcome::renamed)
-        line += std::string("  （") + reason_text(report.outcome) + "）";
-    out_.write_ansi(line + "\n");
+        line += out_.own(std::string("  （") + reason_text(report.outcome, out_.unicode()) + "）");
+    out_.write_text(line + "\n");
 }
 
 void TableReporter::summary(int files, int ok, int failed, bool applied) {
@@ -260,7 +298,7 @@ void TableReporter::summary(int files, int ok, int failed, bool applied) {
         std::snprintf(line, sizeof line, "共 %d 个文件：%d 个已%s，%d 个失败。\n", files, ok,
                       undo ? "改回" : "更名", failed);
     }
-    out_.write_ansi(line);
+    out_.write_text(out_.own(line));
     out_.flush();
 }
 
@@ -276,13 +314,13 @@ void TableReporter::progress(int done, int total) {
     } else {
         std::snprintf(line, sizeof line, "\r已完成 %d", done);
     }
-    err_.write_ansi(line);
+    err_.write_text(err_.own(line));
     progress_shown_ = true;
 }
 
 void TableReporter::clear_progress() {
     if (!progress_shown_) return;
-    err_.write_ansi("\r                                        \r");
+    err_.write_text("\r                                        \r");
     progress_shown_ = false;
 }
 

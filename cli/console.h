@@ -1,8 +1,11 @@
 #pragma once
 // The console program's output: tables for a person, JSON lines for scripts.
 // A console gets wide text (WriteConsoleW), so that a console whose code page
-// is not 936 still shows the names right; a file or a pipe gets the bytes as
-// they are (ANSI for the table, UTF-8 for JSON).
+// is not 936 still shows the names right; a file or a pipe gets one encoding a
+// stream: ANSI for the table (UTF-8 with --unicode), UTF-8 for JSON.
+//
+// With --unicode, paths are WTF-8 and the program's own texts, written in
+// code page 936, are converted from 936 whatever the system's code page.
 #include <windows.h>
 
 #include <string>
@@ -19,6 +22,14 @@ public:
     Stream& operator=(const Stream&) = delete;
 
     bool is_console() const { return console_; }
+    // Texts from then on are WTF-8 (--unicode), not ANSI.
+    void use_unicode() { unicode_ = true; }
+    bool unicode() const { return unicode_; }
+    // A text of the stream's own kind: ANSI, or WTF-8 (exact on a console,
+    // UTF-8 in a file, a surrogate without its pair shown as U+FFFD).
+    void write_text(const std::string& text);
+    // The program's own text (code page 936) in the stream's kind.
+    std::string own(const std::string& text) const;
     void write_ansi(const std::string& text) { write(text, CP_ACP); }
     void write_utf8(const std::string& text) { write(text, CP_UTF8); }
     void write_wide(const std::wstring& text);
@@ -29,6 +40,7 @@ private:
 
     HANDLE handle_;
     bool console_;
+    bool unicode_ = false;
     std::string pending_;  // for a file or a pipe: written in large pieces
 };
 
@@ -38,7 +50,16 @@ std::string json_string(const Text& ansi, bool& valid);
 // A UTF-16 text as a JSON string.
 std::string json_string(const std::wstring& wide);
 
-// One JSON object a line.
+// A WTF-8 text as a JSON string (UTF-8; a surrogate without its pair, or bytes
+// that are no WTF-8, as U+FFFD); valid is false when it is not UTF-8.
+std::string json_string_wtf8(std::string_view wtf8, bool& valid);
+
+// The program's own text (code page 936) as UTF-8, whatever the system's code
+// page.
+std::string utf8_of_936(const std::string& text);
+
+// One JSON object a line. With --unicode, a path that is no UTF-8 comes with
+// its exact bytes in <field>_wtf8_hex.
 class JsonReporter : public Reporter {
 public:
     explicit JsonReporter(Stream& out) : out_(out) {}

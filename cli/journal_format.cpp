@@ -10,7 +10,8 @@
 namespace velmora::cli {
 namespace {
 
-constexpr char kHeader[] = "velmora-journal 1";
+constexpr std::string_view kHeader = "velmora-journal 1";
+constexpr std::string_view kWtf8Header = "velmora-journal 2 wtf-8";
 
 // The CRC-32 of zip and PNG, four bytes at a step from four tables (a run
 // seals a line for every file, and an undo checks them all).
@@ -125,8 +126,8 @@ bool open_line(std::string_view line, std::vector<std::string_view>& fields) {
 
 }  // namespace
 
-std::string journal_header() {
-    return sealed(kHeader);
+std::string journal_header(JournalTexts texts) {
+    return sealed(std::string(texts == JournalTexts::wtf8 ? kWtf8Header : kHeader));
 }
 
 void append_intent_line(std::string& out, int k, const Text& old_path, const Text& new_path,
@@ -180,11 +181,13 @@ JournalContents read_journal(const std::string& bytes) {
         return true;
     };
     std::string_view line;
-    if (!whole_line(line) || !open_line(line, fields) ||
-        line.substr(0, line.size() - 9) != kHeader) {
+    std::string_view header;
+    if (whole_line(line) && open_line(line, fields)) header = line.substr(0, line.size() - 9);
+    if (header != kHeader && header != kWtf8Header) {
         contents.unread_bytes = bytes.size();
         return contents;
     }
+    if (header == kWtf8Header) contents.texts = JournalTexts::wtf8;
     contents.is_journal = true;
     at += line.size() + 1;
     contents.whole_lines = 1;

@@ -6,7 +6,8 @@
 // the empty path), each line, the header too, closed by a space and the
 // CRC-32 of what precedes it (eight lower-case hexadecimal digits), so a
 // damaged or cut line is found and nothing past it is guessed at.
-//   velmora-journal 1 <crc>
+//   velmora-journal 1 <crc>         paths in the ANSI code page
+//   velmora-journal 2 wtf-8 <crc>   paths in WTF-8 (velmora-cli --unicode)
 //   I <k> <old hex> <new hex> <size> <created> <written> <crc>   intent, before rename k
 //   D <k> <crc>                                                  rename k done
 //   F <k> <reason> <crc>                                         rename k failed
@@ -23,7 +24,11 @@
 
 namespace velmora::cli {
 
-std::string journal_header();
+// How a journal's paths are held: the header says, in its one line (a
+// reader of version 1 alone refuses the other header outright).
+enum class JournalTexts { code_page, wtf8 };
+
+std::string journal_header(JournalTexts texts = JournalTexts::code_page);
 std::string intent_line(int k, const Text& old_path, const Text& new_path,
                         const DirectoryEntry& identity);
 // The same line added to out (a run reuses one buffer for all its writes).
@@ -44,6 +49,7 @@ struct JournalEntry {
 
 struct JournalContents {
     bool is_journal = false;  // the header was there
+    JournalTexts texts = JournalTexts::code_page;
     std::vector<JournalEntry> entries;
     // Bytes past the last whole entry that could not be read (a cut or
     // damaged line): 0 for a whole journal.

@@ -4,6 +4,7 @@
 // windows.h first: the shell headers build on it.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "cli/options.h"
 #include "cli/runs.h"
 #include "cli/system_clock.h"
+#include "core/wtf8.h"
 #include "platform/path_root.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/dll_search.h"
+#include "platform/win32/unicode_file_system.h"
 #include "platform/win32/whole_file.h"
 #include "platform/win32/win32_file_system.h"
 #include "velmora_version.h"
@@ -22,27 +25,72 @@
 namespace velmora::cli {
 namespace {
 
-// The arguments as typed, converted exactly to the code page. The C
-// runtime's own argv is best-fit mapped: a character outside the code page
-// could arrive as a quote, a backslash or a dot.
-bool read_arguments(std::vector<Text>& arguments, Text& error) {
+// The arguments as typed, in UTF-16. (The C runtime's own argv is best-fit
+// mapped: a character outside the code page could arrive as a quote, a
+// backslash or a dot.)
+bool read_wide_arguments(std::vector<std::wstring>& arguments) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
-        error = "无法读取命令行";
-        return false;
-    }
-    bool ok = true;
-    for (int i = 1; i < count && ok; ++i) {
+    if (wide == nullptr) return false;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(wide[i]);
+    LocalFree(wide);
+    return true;
+}
+
+std::string wtf8_of_wide(const std::wstring& wide) {
+    return wtf8_of(
+        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+bool wide_of_wtf8(const std::string& wtf8, std::wstring& wide) {
+    std::u16string units;
+    if (!append_utf16(units, wtf8)) return false;
+    wide.assign(units.begin(), units.end());
+    return true;
+}
+
+// Options taken from the command line. --unicode is found before any
+// argument is converted: on the arguments in WTF-8, which holds each exactly.
+// In the default mode every argument is then converted exactly to the code
+// page or refused, but for the journal's paths, which are opened wide in both
+// modes and so stay in WTF-8.
+struct Arguments {
+    Options options;
+    Text error, quoted;    // for bad usage: the message, and the argument it quotes
+    bool unicode = false;  // --unicode was given
+};
+bool parse_arguments(const std::vector<std::wstring>& wide, Arguments& parsed) {
+    std::vector<Text> exact;
+    for (const std::wstring& argument : wide) exact.push_back(wtf8_of_wide(argument));
+    Options& options = parsed.options;
+    bool ok = parse_options(exact, options, parsed.error, parsed.quoted);
+    parsed.unicode =
+        ok ? options.unicode : std::find(exact.begin(), exact.end(), "--unicode") != exact.end();
+    if (parsed.unicode) return ok;
+
+    Options journals = options;  // what the exact reading gave the journals
+    std::vector<Text> arguments;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
         Text argument;
-        if (!narrow_exactly(std::wstring(wide[i]), argument)) {
-            error = "第 " + std::to_string(i) + " 个参数含有代码页无法准确表示的字符";
-            ok = false;
+        bool journal =
+            ok && ((options.command == Command::undo && exact[i] == journals.journal_to_undo) ||
+                   (i > 0 && exact[i - 1] == "--journal"));
+        if (!narrow_exactly(wide[i], argument)) {
+            if (!journal) {
+                parsed.error =
+                    "第 " + std::to_string(i + 1) +
+                    " 个参数含有代码页无法准确表示的字符；要处理这样的名称，请加 --unicode";
+                parsed.quoted.clear();
+                return false;
+            }
+            argument = exact[i];  // read from the exact reading below
         }
         arguments.push_back(argument);
     }
-    LocalFree(wide);
-    return ok;
+    if (!parse_options(arguments, options, parsed.error, parsed.quoted)) return false;
+    options.journal_to_undo = journals.journal_to_undo;
+    options.new_journal = journals.new_journal;
+    return true;
 }
 
 // A relative folder is taken against the console's current folder, and made
@@ -56,9 +104,23 @@ bool full_folder(const Text& folder, Text& full, Text& error) {
     // An empty folder is the root of the current drive, as in the window.
     if (!widen_exactly(folder.empty() ? Text("\\") : folder, wide) ||
         (wide = full_path(wide)).empty() || !narrow_exactly(wide, full)) {
-        error = "当前文件夹无法在代码页中准确表示：请给出完整的文件夹路径";
+        error = "当前文件夹无法在代码页中准确表示：请给出完整的文件夹路径，或加 --unicode";
         return false;
     }
+    return true;
+}
+
+// The folder of --unicode, resolved as the system resolves it (relative,
+// "." and "..", "/", repeated separators); the names the walk then finds
+// are kept exactly.
+bool full_unicode_folder(const Text& folder, Text& full, Text& error) {
+    std::wstring wide;
+    if (!wide_of_wtf8(folder.empty() ? Text("\\") : folder, wide) ||
+        (wide = full_path(wide)).empty()) {
+        error = "无法得出文件夹的完整路径";
+        return false;
+    }
+    full = program_path(wide);
     return true;
 }
 
@@ -74,69 +136,103 @@ std::unique_ptr<Reporter> reporter_for(const Options& options, Stream& out, Stre
     return std::make_unique<TableReporter>(out, err, kind);
 }
 
-int fail(Stream& err, const Text& message, int status) {
-    err.write_ansi("velmora-cli: " + message + "\n");
+// A message in the program's own text, then the argument it quotes (in the
+// stream's kind), converted as one text.
+int fail(Stream& err, const Text& message, int status, const Text& quoted = Text()) {
+    err.write_text(err.own("velmora-cli: " + message) + shown_argument(quoted) + "\n");
+    return status;
+}
+
+// The same for a journal's path, in WTF-8 in both modes.
+int fail_on_journal(Stream& err, const Text& message, const Text& path, int status) {
+    if (err.unicode()) return fail(err, message, status, path);
+    std::wstring wide;
+    err.write_text("velmora-cli: " + message);
+    if (!wide_of_wtf8(shown_argument(path), wide)) wide = wide_of(path, CP_UTF8);
+    err.write_wide(wide + L"\n");
     return status;
 }
 
 int run(Stream& out, Stream& err) {
-    std::vector<Text> arguments;
-    Options options;
+    std::vector<std::wstring> wide_arguments;
+    if (!read_wide_arguments(wide_arguments)) return fail(err, "无法读取命令行", kBadUsage);
+    Arguments parsed;
+    bool parsed_ok = parse_arguments(wide_arguments, parsed);
+    Options& options = parsed.options;
+    if (parsed.unicode) {
+        out.use_unicode();
+        err.use_unicode();
+    }
+    if (!parsed_ok) return fail(err, parsed.error, kBadUsage, parsed.quoted);
     Text error;
-    if (!read_arguments(arguments, error) || !parse_options(arguments, options, error))
-        return fail(err, error, kBadUsage);
     if (options.command == Command::help) {
-        out.write_ansi(usage_text());
+        out.write_text(out.own(usage_text()));
         return kAllDone;
     }
     if (options.command == Command::version) {
-        out.write_ansi("velmora-cli " VELMORA_VERSION_TEXT "\n");
+        out.write_text("velmora-cli " VELMORA_VERSION_TEXT "\n");
         return kAllDone;
     }
-
-    Win32FileSystem fs;
-    std::unique_ptr<Reporter> reporter = reporter_for(options, out, err);
 
     if (options.command == Command::undo) {
         std::wstring path;
         std::string bytes;
-        if (!widen_exactly(options.journal_to_undo, path) || !read_whole_file(path, bytes))
-            return fail(err, "无法读取日志：" + shown_argument(options.journal_to_undo),
-                        kCannotGoOn);
+        if (!wide_of_wtf8(options.journal_to_undo, path) || !read_whole_file(path, bytes))
+            return fail_on_journal(err, "无法读取日志：", options.journal_to_undo, kCannotGoOn);
         JournalContents journal = read_journal(bytes);
         if (!journal.is_journal)
-            return fail(err, "不是 Velmora 的日志：" + shown_argument(options.journal_to_undo),
-                        kCannotGoOn);
-        if (journal.unread_bytes > 0) {
-            err.write_ansi("velmora-cli: 警告：日志在第 " + std::to_string(journal.whole_lines) +
-                           " 行之后已损坏或不完整，只按之前完整的记录撤销\n");
+            return fail_on_journal(err, "不是 Velmora 的日志：", options.journal_to_undo,
+                                   kCannotGoOn);
+        // The journal's paths say how to reach them, and how to show them.
+        std::unique_ptr<FileSystem> fs;
+        if (journal.texts == JournalTexts::wtf8) {
+            out.use_unicode();
+            err.use_unicode();
+            fs = std::make_unique<Win32UnicodeFileSystem>(
+                Win32UnicodeFileSystem::NewPaths::found_before);
+        } else {
+            fs = std::make_unique<Win32FileSystem>();
         }
-        return undo_journal(fs, journal, options.apply, *reporter);
+        std::unique_ptr<Reporter> reporter = reporter_for(options, out, err);
+        if (journal.unread_bytes > 0) {
+            err.write_text(err.own("velmora-cli: 警告：日志在第 " +
+                                   std::to_string(journal.whole_lines) +
+                                   " 行之后已损坏或不完整，只按之前完整的记录撤销\n"));
+        }
+        return undo_journal(*fs, journal, options.apply, *reporter);
     }
 
+    std::unique_ptr<FileSystem> fs;
     Text folder;
-    if (!full_folder(options.folder, folder, error)) return fail(err, error, kBadUsage);
+    if (options.unicode) {
+        fs = std::make_unique<Win32UnicodeFileSystem>();
+        if (!full_unicode_folder(options.folder, folder, error)) return fail(err, error, kBadUsage);
+    } else {
+        fs = std::make_unique<Win32FileSystem>();
+        if (!full_folder(options.folder, folder, error)) return fail(err, error, kBadUsage);
+    }
+    std::unique_ptr<Reporter> reporter = reporter_for(options, out, err);
     if (options.command == Command::scan) {
-        return scan_files(fs, folder, options.pattern, options.subfolders, *reporter);
+        return scan_files(*fs, folder, options.pattern, options.subfolders, *reporter);
     }
     RenameRequest request{folder,
                           options.pattern,
                           options.subfolders,
                           options.command == Command::suffix ? Rule::suffix : Rule::prefix,
                           options.tag,
-                          options.filter};
-    if (!options.apply) return preview_renames(fs, request, *reporter);
+                          options.filter,
+                          options.unicode ? TextWalk::wtf8 : TextWalk::code_page};
+    if (!options.apply) return preview_renames(*fs, request, *reporter);
 
     // The journal is made after the scan, so that it never lists itself.
-    ListedFiles listed = list_files(fs, request);
+    ListedFiles listed = list_files(*fs, request);
     std::unique_ptr<JournalFile> journal;
     if (options.new_journal_given) {
         std::wstring path;
-        if (widen_exactly(options.new_journal, path)) journal = JournalFile::create(path);
+        if (wide_of_wtf8(options.new_journal, path)) journal = JournalFile::create(path);
         if (!journal) {
-            return fail(
-                err, "无法新建日志（已存在，或无法写入）：" + shown_argument(options.new_journal),
-                kCannotGoOn);
+            return fail_on_journal(err, "无法新建日志（已存在，或无法写入）：", options.new_journal,
+                                   kCannotGoOn);
         }
     } else {
         journal = JournalFile::create_default();
@@ -145,7 +241,7 @@ int run(Stream& out, Stream& err) {
     }
     reporter->journal(journal->path());
     SystemClock clock;
-    int status = apply_renames(fs, request, listed, *journal, *reporter, clock);
+    int status = apply_renames(*fs, request, listed, *journal, *reporter, clock);
     if (status == kCannotGoOn)
         fail(err, "日志无法写入或无法写到磁盘上；此后没有再更名", kCannotGoOn);
     return status;

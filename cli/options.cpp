@@ -51,6 +51,7 @@ constexpr OptionRow kOptions[] = {
      .given = &Options::new_journal_given},
     {.name = "--apply", .commands = kRenames | bit(Command::undo), .flag = &Options::apply},
     {.name = "--json", .commands = kScanAndRenames | bit(Command::undo), .flag = &Options::json},
+    {.name = "--unicode", .commands = kScanAndRenames, .flag = &Options::unicode},
 };
 
 const OptionRow* option_named(const Text& name) {
@@ -80,7 +81,16 @@ Text shown_argument(const Text& argument) {
 }
 
 bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error) {
+    Text quoted;
+    if (parse_options(arguments, options, error, quoted)) return true;
+    error += shown_argument(quoted);
+    return false;
+}
+
+bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error,
+                   Text& quoted) {
     options = Options();
+    quoted.clear();
     if (arguments.empty()) {
         error = "缺少命令；用 --help 查看用法";
         return false;
@@ -93,12 +103,14 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
         }
     }
     if (!known) {
-        error = "未知命令：" + shown_argument(arguments[0]);
+        error = "未知命令：";
+        quoted = arguments[0];
         return false;
     }
     if (options.command == Command::help || options.command == Command::version) {
         if (arguments.size() > 1) {
-            error = "多余的参数：" + shown_argument(arguments[1]);
+            error = "多余的参数：";
+            quoted = arguments[1];
             return false;
         }
         return true;
@@ -119,24 +131,28 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
         }
         const OptionRow* option = option_named(argument);
         if (!option || !(option->commands & bit(options.command))) {
-            error = "此命令不接受选项：" + shown_argument(argument);
+            error = "此命令不接受选项：";
+            quoted = argument;
             return false;
         }
         if (!seen.insert(option).second) {
-            error = "选项重复：" + shown_argument(argument);
+            error = "选项重复：";
+            quoted = argument;
             return false;
         }
         if (option->flag) options.*(option->flag) = true;
         if (!option->value) continue;
         if (i + 1 >= arguments.size()) {
-            error = "选项缺少值：" + shown_argument(argument);
+            error = "选项缺少值：";
+            quoted = argument;
             return false;
         }
         options.*(option->value) = arguments[++i];
         if (option->given) options.*(option->given) = true;
     }
     if (positional.size() > 1) {
-        error = "多余的参数：" + shown_argument(positional[1]);
+        error = "多余的参数：";
+        quoted = positional[1];
         return false;
     }
     if (positional.empty()) {
@@ -157,11 +173,13 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
 
 Text usage_text() {
     return "用法：\n"
-           "  velmora-cli scan   文件夹 [--pattern 通配符] [--subfolders] [--json]\n"
+           "  velmora-cli scan   文件夹 [--pattern 通配符] [--subfolders] [--json] [--unicode]\n"
            "  velmora-cli suffix 文件夹 --tag 标签 [--filter 过滤文本] [--pattern 通配符]\n"
-           "                     [--subfolders] [--apply] [--journal 日志文件] [--json]\n"
+           "                     [--subfolders] [--apply] [--journal 日志文件] [--json] "
+           "[--unicode]\n"
            "  velmora-cli prefix 文件夹 --tag 标签 [--filter 过滤文本] [--pattern 通配符]\n"
-           "                     [--subfolders] [--apply] [--journal 日志文件] [--json]\n"
+           "                     [--subfolders] [--apply] [--journal 日志文件] [--json] "
+           "[--unicode]\n"
            "  velmora-cli undo   日志文件 [--apply] [--json]\n"
            "  velmora-cli --help | --version\n"
            "\n"
@@ -182,6 +200,12 @@ Text usage_text() {
            "  --apply            真正执行（默认只预览）\n"
            "  --journal 文件     日志写到这个新文件（默认在 %LOCALAPPDATA%\\Velmora\\journals\\）\n"
            "  --json             每行输出一个 JSON 对象（UTF-8）\n"
+           "  --unicode          scan、suffix、prefix：名称可含任何字符（如表情符号、韩文），\n"
+           "                     路径可超过 259 个字符；规则不变。日志注明此模式，\n"
+           "                     undo 按日志自动选用，不接受 --unicode。\n"
+           "\n"
+           "输出：在控制台上按字符显示。重定向到文件或管道时，表格用系统代码页，\n"
+           "      加 --unicode 时用 UTF-8；--json 总是 UTF-8。\n"
            "\n"
            "退出状态：0 全部成功（或没有文件）；1 有文件失败，或有文件夹无法读取；\n"
            "          2 用法错误；3 无法开始或无法安全继续（例如日志无法写入）。\n";

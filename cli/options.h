@@ -23,11 +23,17 @@ struct Options {
     bool json = false;
     bool new_journal_given = false;
     bool tag_given = false;
+    // Names and paths in WTF-8, through the wide calls (scan and renames).
+    bool unicode = false;
 };
 
 // The arguments after the program's name. False with a one-line message
 // (in the code page) for bad usage.
 bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error);
+// The same with the argument a message quotes apart (empty when it quotes
+// none), for a caller that converts the two differently; error then ends
+// where the argument would follow.
+bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error, Text& quoted);
 
 // An argument as a message quotes it: on one line, whatever it holds. A
 // control character (a line break, an escape that would colour a console)

@@ -22,7 +22,7 @@ public:
         predictor_.folder_read(folder, files, subfolders);
     }
     void found(const Text& path, const DirectoryEntry& entry) override {
-        compute_new_path(path, request_.rule, request_.tag, request_.filter, new_path_);
+        new_path_of(request_, path, new_path_);
         std::string_view folder(path.data(), path.size() - entry.name.size());
         RenamePredictor::Prediction prediction = predictor_.predict(folder, entry, new_path_);
         tally.count(prediction.outcome);

@@ -25,6 +25,8 @@ struct RenameRequest {
     bool subfolders = false;
     Rule rule = Rule::suffix;
     Text tag, filter;
+    // How the texts are held: ANSI, or WTF-8 (--unicode); the journal says so.
+    TextWalk walk = TextWalk::code_page;
 };
 
 // Lists the files as 先看看 would, each as the walk finds it.

@@ -22,4 +22,14 @@ struct Tally {
 // differs in a plain name only stays, without asking for keys.
 bool moves(FileSystem& fs, const Text& from, const Text& name, const Text& to);
 
+// The new path of from by the request's rule and texts, into to, by the
+// rules' instance for the request's walk.
+inline void new_path_of(const RenameRequest& request, const Text& from, Text& to) {
+    if (request.walk == TextWalk::wtf8) {
+        compute_new_path<TextWalk::wtf8>(from, request.rule, request.tag, request.filter, to);
+    } else {
+        compute_new_path(from, request.rule, request.tag, request.filter, to);
+    }
+}
+
 }  // namespace velmora::cli

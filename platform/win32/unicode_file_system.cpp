@@ -1,0 +1,244 @@
+#include "platform/win32/unicode_file_system.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "core/wtf8.h"
+#include "platform/path_root.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/system_names.h"
+
+namespace velmora {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows holds UTF-16 in wchar_t");
+
+bool wide_of_wtf8(std::string_view wtf8, std::wstring& wide) {
+    std::u16string units;
+    if (!append_utf16(units, wtf8)) return false;
+    wide.assign(units.begin(), units.end());
+    return true;
+}
+
+std::string wtf8_of_wide(const wchar_t* wide, std::size_t count) {
+    return wtf8_of(std::u16string_view(reinterpret_cast<const char16_t*>(wide), count));
+}
+
+// A part that Win32 would change when it resolves a path: the system would
+// reach another name than the one written.
+bool resolvable_part(std::string_view part) {
+    return part.empty() || part == "." || part == ".." || part.back() == '.' ||
+           part.back() == ' ' || part.find('/') != std::string_view::npos;
+}
+
+// The parts of a path after its root, split at each backslash ("D:\a\" has
+// the parts "a" and "").
+std::vector<std::string_view> parts_of(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t at = root_length(path);
+    for (;;) {
+        std::size_t end = path.find('\\', at);
+        parts.push_back(path.substr(at, end == std::string_view::npos ? end : end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    return parts;
+}
+
+// A UTF-16 path without the prefix, its names checked: no longer than a file
+// system takes, no character or device name no Windows file may have.
+Objection check_wide(const std::wstring& wide) {
+    std::size_t prefix = wide[0] == L'\\' ? 6 : 4;  // "\\?\UNC" less one "\", or "\\?\"
+    if (wide.size() + prefix > kMaxUnicodePathUnits) return RenameOutcome::too_long;
+    std::size_t name_start = 0;
+    for (std::size_t i = 0; i <= wide.size(); ++i) {
+        if (i < wide.size() && wide[i] != L'\\') continue;
+        if (i - name_start > kMaxNameUnits) return RenameOutcome::too_long;
+        name_start = i + 1;
+    }
+    if (names_invalid_characters(wide) || names_a_device(wide)) return RenameOutcome::failed;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool system_path(std::string_view wtf8, std::wstring& wide) {
+    std::wstring path;
+    if (!wide_of_wtf8(wtf8, path)) return false;
+    std::size_t root = root_length(path);
+    if (root == kDriveRootLength && path[0] != L'\\') {
+        wide = L"\\\\?\\" + path;
+    } else if (root > 0) {
+        wide = L"\\\\?\\UNC\\" + path.substr(2);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string program_path(const std::wstring& wide) {
+    std::wstring_view path(wide);
+    if (path.substr(0, 8) == L"\\\\?\\UNC\\") {
+        return "\\\\" + wtf8_of_wide(path.data() + 8, path.size() - 8);
+    }
+    if (path.substr(0, 4) == L"\\\\?\\") path.remove_prefix(4);
+    return wtf8_of_wide(path.data(), path.size());
+}
+
+DirectoryEntry unicode_entry(const wchar_t* name, std::uint32_t attributes) {
+    DirectoryEntry entry;
+    entry.is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.is_link = entry.is_folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entry.name = wtf8_of_wide(name, std::wcslen(name));
+    return entry;
+}
+
+std::unique_ptr<DirectorySearch> Win32UnicodeFileSystem::open_search(const std::string& search_text,
+                                                                     DirectoryEntry& first,
+                                                                     bool& unreadable) {
+    std::wstring wide;
+    if (!system_path(search_text, wide)) return nullptr;
+    return open_wide_search(wide, first, unreadable, unicode_entry);
+}
+
+Objection Win32UnicodeFileSystem::check_names(const std::string& from, const std::string& to) {
+    if (!is_wtf8(from) || root_length(from) == 0) return RenameOutcome::not_exact;
+    std::string_view name(from);
+    name.remove_prefix(name.rfind('\\') + 1);
+    if (name.find_first_of("?*") != std::string_view::npos) return RenameOutcome::not_exact;
+    if (Objection objection = check_new_path(to)) return objection;
+    if (new_paths_ == NewPaths::found_before) return std::nullopt;
+    // Every part the rules made must reach the name written; a part that
+    // stands at the same place in the old path was found on the disk so.
+    std::vector<std::string_view> old_parts = parts_of(from), new_parts = parts_of(to);
+    for (std::size_t i = 0; i < new_parts.size(); ++i) {
+        if (!resolvable_part(new_parts[i])) continue;
+        if (i >= old_parts.size() || old_parts[i] != new_parts[i]) return RenameOutcome::not_exact;
+    }
+    return std::nullopt;
+}
+
+Objection Win32UnicodeFileSystem::check_new_path(const std::string& to) {
+    std::wstring wide;
+    if (!wide_of_wtf8(to, wide) || root_length(wide) == 0) return RenameOutcome::not_exact;
+    if (Objection objection = check_wide(wide)) return objection;
+    // The new name itself; check_names looks at the folders' parts.
+    std::string_view name(to);
+    name.remove_prefix(name.rfind('\\') + 1);
+    if (new_paths_ == NewPaths::made_by_rules && resolvable_part(name))
+        return RenameOutcome::not_exact;
+    return std::nullopt;
+}
+
+RenameOutcome Win32UnicodeFileSystem::rename(const std::string& from, const std::string& to) {
+    if (Objection objection = check_names(from, to)) return *objection;
+    std::wstring wide;
+    if (!system_path(from, wide)) return RenameOutcome::not_exact;
+    // A listed file may have been replaced by a folder since the scan; a move
+    // would take the whole folder.
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return not_there_or_failed(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RenameOutcome::gone;
+    return move_file(from, to);
+}
+
+RenameOutcome Win32UnicodeFileSystem::rename_seen_file(const std::string& from,
+                                                       const std::string& to) {
+    if (Objection objection = check_names(from, to)) return *objection;
+    return move_file(from, to);
+}
+
+RenameOutcome Win32UnicodeFileSystem::move_file(const std::string& from, const std::string& to) {
+    std::wstring wide_from, wide_to;
+    if (!system_path(from, wide_from) || !system_path(to, wide_to)) return RenameOutcome::not_exact;
+    // As MoveFileA does: to another volume by copying, then deleting the
+    // original; never over an existing file.
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_COPY_ALLOWED))
+        return RenameOutcome::renamed;
+    DWORD error = GetLastError();
+    switch (error) {
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return RenameOutcome::exists;
+        case ERROR_PATH_NOT_FOUND:
+            return RenameOutcome::no_folder;
+        default:
+            return not_there_or_failed(error);
+    }
+}
+
+std::optional<FolderId> Win32UnicodeFileSystem::folder_id(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > static_cast<std::size_t>(root_length(path)) && path.back() == '\\')
+        path.pop_back();
+    std::wstring wide;
+    if (!system_path(path, wide)) return std::nullopt;
+    FileHandle handle(CreateFileW(wide.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+    return FolderId{info.dwVolumeSerialNumber, join64(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
+std::optional<PathKey> Win32UnicodeFileSystem::key_of(const std::string& path) {
+    std::wstring full;
+    if (!wide_of_wtf8(path, full)) return std::nullopt;
+    std::size_t root = root_length(full);
+    if (root == 0) return std::nullopt;
+    // "D:\d\" is the folder "D:\d"; "\\server\share" is "\\server\share\".
+    if (root == full.size() && full.back() != L'\\') {
+        full += L'\\';
+        ++root;
+    }
+    while (full.size() > root && full.back() == L'\\') full.pop_back();
+    std::size_t slash = full.rfind(L'\\');
+    bool has_name = full.size() > root;
+    std::size_t folder_end = !has_name ? full.size() : slash < root ? root : slash;
+    PathKey key;
+    // Nothing is resolved: the path is what the system is given.
+    key.resolved = wtf8_of_wide(full.data(), full.size());
+    key.folder_path = has_name ? wtf8_of_wide(full.data(), slash + 1) : key.resolved;
+    if (key.folder_path.back() != '\\') key.folder_path += '\\';
+    const auto& upper = upper_case();
+    for (wchar_t& c : full) c = upper[static_cast<std::uint16_t>(c)];
+    key.full = bytes_of(full, 0, full.size());
+    key.folder = bytes_of(full, 0, folder_end);  // a root is its own folder
+    if (has_name) key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
+    return key;
+}
+
+std::string Win32UnicodeFileSystem::name_key(std::string_view name) {
+    // An ASCII name, the common case, in one pass: the same bytes bytes_of
+    // gives it.
+    std::string key(name.size(), '\0');
+    bool ascii = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        ascii = ascii && c >= 0;
+        key[i] = upper_ascii(c);
+    }
+    if (ascii) return key;
+    std::wstring wide;
+    if (!wide_of_wtf8(name, wide)) return std::string();
+    const auto& upper = upper_case();
+    for (wchar_t& c : wide) c = upper[static_cast<std::uint16_t>(c)];
+    return bytes_of(wide, 0, wide.size());
+}
+
+std::optional<PathInfo> Win32UnicodeFileSystem::info(const std::string& path) {
+    std::wstring wide;
+    if (!system_path(path, wide)) return std::nullopt;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    PathInfo info;
+    info.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.size = join64(data.nFileSizeHigh, data.nFileSizeLow);
+    info.created = ticks(data.ftCreationTime);
+    info.written = ticks(data.ftLastWriteTime);
+    return info;
+}
+
+}  // namespace velmora
