@@ -114,6 +114,10 @@ void Stream::write_wide(const std::wstring& text) {
         pending_ += ansi;
         return;
     }
+    write_console(text);
+}
+
+void Stream::write_console(const std::wstring& text) {
     DWORD written = 0;
     WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }

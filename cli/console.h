@@ -17,7 +17,7 @@ namespace velmora::cli {
 class Stream {
 public:
     explicit Stream(DWORD which);
-    ~Stream() { flush(); }
+    virtual ~Stream() { flush(); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
@@ -34,6 +34,13 @@ public:
     void write_utf8(const std::string& text) { write(text, CP_UTF8); }
     void write_wide(const std::wstring& text);
     void flush();
+
+protected:
+    // A stream on a handle, told whether it is a console (a test's stand-in
+    // for one, where Wine gives none that works).
+    Stream(HANDLE handle, bool console) : handle_(handle), console_(console) {}
+    // What a console is given: UTF-16, through WriteConsoleW.
+    virtual void write_console(const std::wstring& text);
 
 private:
     void write(const std::string& text, UINT code_page);

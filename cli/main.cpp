@@ -37,18 +37,6 @@ bool read_wide_arguments(std::vector<std::wstring>& arguments) {
     return true;
 }
 
-std::string wtf8_of_wide(const std::wstring& wide) {
-    return wtf8_of(
-        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
-}
-
-bool wide_of_wtf8(const std::string& wtf8, std::wstring& wide) {
-    std::u16string units;
-    if (!append_utf16(units, wtf8)) return false;
-    wide.assign(units.begin(), units.end());
-    return true;
-}
-
 // Options taken from the command line. --unicode is found before any
 // argument is converted: on the arguments in WTF-8, which holds each exactly.
 // In the default mode every argument is then converted exactly to the code

@@ -15,17 +15,6 @@ namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows holds UTF-16 in wchar_t");
 
-bool wide_of_wtf8(std::string_view wtf8, std::wstring& wide) {
-    std::u16string units;
-    if (!append_utf16(units, wtf8)) return false;
-    wide.assign(units.begin(), units.end());
-    return true;
-}
-
-std::string wtf8_of_wide(const wchar_t* wide, std::size_t count) {
-    return wtf8_of(std::u16string_view(reinterpret_cast<const char16_t*>(wide), count));
-}
-
 // A part that Win32 would change when it resolves a path: the system would
 // reach another name than the one written.
 bool resolvable_part(std::string_view part) {
@@ -63,6 +52,17 @@ Objection check_wide(const std::wstring& wide) {
 }
 
 }  // namespace
+
+bool wide_of_wtf8(std::string_view wtf8, std::wstring& wide) {
+    std::u16string units;
+    if (!append_utf16(units, wtf8)) return false;
+    wide.assign(units.begin(), units.end());
+    return true;
+}
+
+std::string wtf8_of_wide(const wchar_t* wide, std::size_t count) {
+    return wtf8_of(std::u16string_view(reinterpret_cast<const char16_t*>(wide), count));
+}
 
 bool system_path(std::string_view wtf8, std::wstring& wide) {
     std::wstring path;
@@ -108,7 +108,7 @@ Objection Win32UnicodeFileSystem::check_names(const std::string& from, const std
     std::string_view name(from);
     name.remove_prefix(name.rfind('\\') + 1);
     if (name.find_first_of("?*") != std::string_view::npos) return RenameOutcome::not_exact;
-    if (Objection objection = check_new_path(to)) return objection;
+    if (Objection objection = check_path(to)) return objection;
     if (new_paths_ == NewPaths::found_before) return std::nullopt;
     // Every part the rules made must reach the name written; a part that
     // stands at the same place in the old path was found on the disk so.
@@ -121,15 +121,20 @@ Objection Win32UnicodeFileSystem::check_names(const std::string& from, const std
 }
 
 Objection Win32UnicodeFileSystem::check_new_path(const std::string& to) {
-    std::wstring wide;
-    if (!wide_of_wtf8(to, wide) || root_length(wide) == 0) return RenameOutcome::not_exact;
-    if (Objection objection = check_wide(wide)) return objection;
-    // The new name itself; check_names looks at the folders' parts.
+    if (Objection objection = check_path(to)) return objection;
+    // Alone, the new name must be one the rules may make; check_names also
+    // knows the old path, and looks at every part.
     std::string_view name(to);
     name.remove_prefix(name.rfind('\\') + 1);
     if (new_paths_ == NewPaths::made_by_rules && resolvable_part(name))
         return RenameOutcome::not_exact;
     return std::nullopt;
+}
+
+Objection Win32UnicodeFileSystem::check_path(const std::string& to) {
+    std::wstring wide;
+    if (!wide_of_wtf8(to, wide) || root_length(wide) == 0) return RenameOutcome::not_exact;
+    return check_wide(wide);
 }
 
 RenameOutcome Win32UnicodeFileSystem::rename(const std::string& from, const std::string& to) {

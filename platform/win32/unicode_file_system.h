@@ -40,6 +40,8 @@ public:
     std::optional<PathInfo> info(const std::string& path) override;
 
 private:
+    // The new path's texts and lengths, not its parts.
+    Objection check_path(const std::string& to);
     RenameOutcome move_file(const std::string& from, const std::string& to);
 
     NewPaths new_paths_;
@@ -58,6 +60,14 @@ bool system_path(std::string_view wtf8, std::wstring& wide);
 // The reverse for a full path the system gave (GetFullPathNameW keeps a \\?\
 // prefix as typed): the prefix taken off, the rest in WTF-8.
 std::string program_path(const std::wstring& wide);
+
+// WTF-8 as UTF-16 (false for text that is not WTF-8), and back: exact both
+// ways.
+bool wide_of_wtf8(std::string_view wtf8, std::wstring& wide);
+std::string wtf8_of_wide(const wchar_t* wide, std::size_t count);
+inline std::string wtf8_of_wide(const std::wstring& wide) {
+    return wtf8_of_wide(wide.data(), wide.size());
+}
 
 // A directory entry with its name in WTF-8: always exact.
 DirectoryEntry unicode_entry(const wchar_t* name, std::uint32_t attributes);

@@ -165,4 +165,16 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+::testing::AssertionResult journalled(HANDLE process, const std::wstring& journal, DWORD bytes) {
+    for (ULONGLONG limit = GetTickCount64() + 60000;;) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
+            data.nFileSizeLow > bytes)
+            return ::testing::AssertionSuccess();
+        if (GetTickCount64() > limit) return ::testing::AssertionFailure() << "no journal written";
+        if (WaitForSingleObject(process, 2) != WAIT_TIMEOUT)
+            return ::testing::AssertionFailure() << "the run ended before that";
+    }
+}
+
 }  // namespace velmora::test_support

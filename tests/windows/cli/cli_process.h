@@ -1,6 +1,7 @@
 #pragma once
 // velmora-cli started as a process, as a script or a person would start it:
 // the arguments as wide text on its command line, its output caught in files.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <map>
@@ -27,5 +28,9 @@ std::map<std::string, std::string> parse_json_line(const std::string& line);
 
 // The lines of a text.
 std::vector<std::string> lines_of(const std::string& text);
+
+// Waits, up to a minute, until a running velmora-cli's journal holds more
+// than the bytes given: some renames done, well before the last.
+::testing::AssertionResult journalled(HANDLE process, const std::wstring& journal, DWORD bytes);
 
 }  // namespace velmora::test_support

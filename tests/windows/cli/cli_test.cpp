@@ -210,41 +210,34 @@ TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
     EXPECT_EQ(tree.all_files(), files_before);
 }
 
-// Waits, up to a minute, until a running velmora-cli's journal holds more
-// than the bytes given: some renames done, well before the last.
-::testing::AssertionResult journalled(HANDLE process, const std::wstring& journal, DWORD bytes) {
-    for (ULONGLONG limit = GetTickCount64() + 60000;;) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExW(journal.c_str(), GetFileExInfoStandard, &data) &&
-            data.nFileSizeLow > bytes)
-            return ::testing::AssertionSuccess();
-        if (GetTickCount64() > limit) return ::testing::AssertionFailure() << "no journal written";
-        if (WaitForSingleObject(process, 2) != WAIT_TIMEOUT)
-            return ::testing::AssertionFailure() << "the run ended before that";
-    }
-}
-
 TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
-    TempTree tree;
-    TempTree journals(TempTree::Where::local_disk);
-    // On the share a quarter of the files: each costs some round trips.
-    tree.numbered_files(test_root().empty() ? 20 : 5, 100);
-    const auto files_before = tree.all_files();
-    const auto contents_before = tree.all_contents();
-    std::wstring journal = journals.root() + L"\\killed.journal";
-    FileHandle process(start_cli({L"suffix", from_ansi(tree.ansi()), L"--tag", L"TAG",
-                                  L"--subfolders", L"--apply", L"--journal", journal}));
-    ASSERT_TRUE(process);
-    ASSERT_TRUE(journalled(process.get(), journal, 100 * 150)) << "killed after some renames";
-    TerminateProcess(process.get(), 9);
-    WaitForSingleObject(process.get(), 30000);
-    process.reset();
-    ASSERT_NE(tree.all_files(), files_before) << "nothing was renamed before the kill";
+    for (bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "--unicode, an emoji tag" : "the code page");
+        TempTree tree;
+        TempTree journals(TempTree::Where::local_disk);
+        // On the share a quarter of the files: each costs some round trips.
+        tree.numbered_files(test_root().empty() ? 20 : 5, 100);
+        const auto files_before = tree.all_files();
+        const auto contents_before = tree.all_contents();
+        std::wstring journal = journals.root() + L"\\killed.journal";
+        std::vector<std::wstring> arguments = {L"suffix",       from_ansi(tree.ansi()),
+                                               L"--tag",        unicode ? L"\U0001F600" : L"TAG",
+                                               L"--subfolders", L"--apply",
+                                               L"--journal",    journal};
+        if (unicode) arguments.push_back(L"--unicode");
+        FileHandle process(start_cli(arguments));
+        ASSERT_TRUE(process);
+        ASSERT_TRUE(journalled(process.get(), journal, 100 * 150)) << "killed after some renames";
+        TerminateProcess(process.get(), 9);
+        WaitForSingleObject(process.get(), 30000);
+        process.reset();
+        ASSERT_NE(tree.all_files(), files_before) << "nothing was renamed before the kill";
 
-    CliResult undone = run_cli({L"undo", journal, L"--apply"});
-    EXPECT_EQ(undone.status, 0u) << undone.err;
-    EXPECT_EQ(tree.all_files(), files_before);
-    EXPECT_EQ(tree.all_contents(), contents_before);
+        CliResult undone = run_cli({L"undo", journal, L"--apply"});
+        EXPECT_EQ(undone.status, 0u) << undone.err;
+        EXPECT_EQ(tree.all_files(), files_before);
+        EXPECT_EQ(tree.all_contents(), contents_before);
+    }
 }
 
 // Waits until the folder can be reached (or not).

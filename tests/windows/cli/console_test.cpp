@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "cli/console.h"
+#include "core/wtf8.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/whole_file.h"
@@ -109,6 +110,63 @@ TEST(CliConsole, AFolderNotReadIsReportedOnItsOwnLine) {
     });
     EXPECT_EQ(json, "{\"unreadable_folder\":\"D:\\\\" + utf8_of(L"照片") + "\\\\" + utf8_of(L"乗") +
                         "\\\\\"}\n");
+}
+
+// A stream that takes itself for a console and keeps what WriteConsoleW
+// would be given.
+class ConsoleStandIn : public Stream {
+public:
+    ConsoleStandIn() : Stream(INVALID_HANDLE_VALUE, true) {}
+    std::wstring given;
+
+protected:
+    void write_console(const std::wstring& text) override { given += text; }
+};
+
+const std::wstring kLoneHigh(1, wchar_t(0xD83D));
+
+std::string wtf8(const std::wstring& wide) {
+    return wtf8_of(
+        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+// With --unicode: on a console, every name exactly, an unpaired surrogate
+// included; redirected, UTF-8 (such a surrogate as U+FFFD); the program's own
+// words converted from code page 936, whatever the system's code page.
+TEST(CliConsole, UnicodeTablesAreExactOnAConsoleAndUtf8Redirected) {
+    const std::wstring old_path = L"D:\\\U0001F600\\\uD55C" + kLoneHigh + L".txt";
+    const std::wstring new_path = L"D:\\\U0001F600\\\uD55C" + kLoneHigh + L"TAG.txt";
+    auto report = [&](Stream& out, Stream& err) {
+        out.use_unicode();
+        TableReporter(out, err, TableReporter::Kind::preview)
+            .file({wtf8(old_path), wtf8(new_path), RenameOutcome::renamed, false});
+    };
+    ConsoleStandIn console;
+    {
+        Stream err(STD_ERROR_HANDLE);
+        report(console, err);
+    }
+    EXPECT_EQ(console.given, L"改名  " + old_path + L" -> " + new_path + L"\n");
+
+    std::string redirected = written_to(STD_OUTPUT_HANDLE, report);
+    std::wstring shown_old = L"D:\\\U0001F600\\\uD55C\uFFFD.txt";
+    std::wstring shown_new = L"D:\\\U0001F600\\\uD55C\uFFFDTAG.txt";
+    EXPECT_EQ(redirected, utf8_of(L"改名  " + shown_old + L" -> " + shown_new + L"\n"));
+}
+
+// --json with --unicode: paths are UTF-8 strings; a path that has none (an
+// unpaired surrogate) comes with U+FFFD and its exact bytes beside it.
+TEST(CliConsole, UnicodeJsonGivesTheExactBytesOfAPathThatIsNoUtf8) {
+    const std::string emoji = wtf8(L"D:\\\U0001F600.txt");
+    const std::string lone = wtf8(L"D:\\a" + kLoneHigh + L".txt");
+    std::string json = written_to(STD_OUTPUT_HANDLE, [&](Stream& out, Stream&) {
+        out.use_unicode();
+        JsonReporter(out).file({emoji, lone, RenameOutcome::failed, false});
+    });
+    EXPECT_EQ(json, "{\"old\":\"D:\\\\" + utf8_of(L"\U0001F600") +
+                        ".txt\",\"new\":\"D:\\\\a\xEF\xBF\xBD.txt\",\"new_wtf8_hex\":\"" +
+                        "443a5c61eda0bd2e747874" +
+                        "\",\"ok\":false,\"moves\":false,\"reason\":\"failed\"}\n");
 }
 
 }  // namespace
