@@ -3,6 +3,13 @@
 // alone. Nothing here calls into the core except the checked call itself, so a
 // shared mistake cannot hide a difference.
 //
+// The same input is read a second time as UTF-16 (each byte one unit: ASCII
+// as itself, the others from a table of units that matter: surrogates of
+// both kinds, the edges of each UTF-8 length). For those texts the WTF-8
+// conversions are checked against a naive encoder, and compute_new_path's
+// WTF-8 instance against the rules applied to code points (a high and a low
+// surrogate side by side are one), joined once more at the end.
+//
 // Input: byte 0 chooses how the count for right_part is formed, byte 1 is its
 // offset; the rest is up to three texts separated by 0x00 (a text never holds
 // NUL, so the separator cannot be part of one). Every input exercises every
@@ -14,9 +21,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/rename.h"
 #include "core/text.h"
+#include "core/wtf8.h"
 
 namespace {
 
@@ -116,6 +125,119 @@ Bytes model_new_path(const Bytes& path, bool suffix, const Bytes& tag, const Byt
     return model_replace_all(intermediate, filter, Bytes());
 }
 
+// ---- The model on code points ------------------------------------------------
+
+using CodePoints = std::vector<std::uint32_t>;
+
+// Units to code points: a high surrogate right before a low one is one.
+CodePoints code_points_of(const std::u16string& units) {
+    CodePoints out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The same joining on code points, as after the rules.
+CodePoints joined(const CodePoints& in) {
+    CodePoints out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] >= 0xD800 && in[i] <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 &&
+            in[i + 1] <= 0xDFFF) {
+            out.push_back(0x10000 + ((in[i] - 0xD800) << 10) + (in[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(in[i]);
+        }
+    }
+    return out;
+}
+
+// Each code point in the UTF-8 way, surrogates included.
+Bytes encoded(const CodePoints& cps) {
+    Bytes out;
+    for (std::uint32_t c : cps) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool cps_at(const CodePoints& t, std::size_t i, const CodePoints& s) {
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (t[i + k] != s[k]) return false;
+    }
+    return true;
+}
+
+std::int64_t cp_last_position(const CodePoints& t, const CodePoints& s) {
+    std::int64_t result = -1;
+    if (s.empty()) return result;
+    for (std::size_t i = 0; i + s.size() <= t.size(); ++i) {
+        if (cps_at(t, i, s)) result = static_cast<std::int64_t>(i);
+    }
+    return result;
+}
+
+CodePoints cp_replace_all(const CodePoints& t, const CodePoints& s, const CodePoints& r) {
+    if (t.empty() || s.empty()) return t;
+    CodePoints out;
+    std::size_t i = 0;
+    while (i + s.size() <= t.size()) {
+        if (cps_at(t, i, s)) {
+            out.insert(out.end(), r.begin(), r.end());
+            i += s.size();
+        } else {
+            out.push_back(t[i++]);
+        }
+    }
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(i), t.end());
+    return out;
+}
+
+CodePoints cp_new_path(const CodePoints& path, bool suffix, const CodePoints& tag,
+                       const CodePoints& filter) {
+    CodePoints anchor;
+    std::int64_t p = cp_last_position(path, CodePoints{suffix ? 0x2Eu : 0x5Cu});
+    // Without the character, the anchor is the whole path (with "." in front
+    // for suffix), which is never found.
+    anchor.assign(path.begin() + (p < 0 ? 0 : p + 1), path.end());
+    if (suffix) anchor.insert(anchor.begin(), 0x2E);
+    CodePoints with_tag = tag;
+    with_tag.insert(with_tag.end(), anchor.begin(), anchor.end());
+    return joined(cp_replace_all(cp_replace_all(path, anchor, with_tag), filter, CodePoints()));
+}
+
+// A field's bytes as UTF-16 units: ASCII as itself, every other byte one of
+// the units where WTF-8 changes.
+std::u16string units_of(const Bytes& field) {
+    static const char16_t kUnits[16] = {0xD83D, 0xDE00, 0xD800, 0xDBFF, 0xDC00, 0xDFFF,
+                                        0x0080, 0x07FF, 0x0800, 0x4E2D, 0xFFFF, 0xD7FF,
+                                        0xE000, 0x00E9, 0xFF0E, 0xD83D};
+    std::u16string units;
+    for (unsigned char c : field) units += c < 0x80 ? char16_t(c) : kUnits[c & 15];
+    return units;
+}
+
 // ---- Reporting -------------------------------------------------------------
 
 void print_hex(const char* label, const Bytes& t) {
@@ -209,6 +331,35 @@ void check(const Case& k) {
            model_new_path(k.a, true, k.b, k.c));
 }
 
+// The WTF-8 conversions and the rules' WTF-8 instance, on the fields read as
+// UTF-16.
+void check_wtf8(const Case& k) {
+    using velmora::Rule;
+    Bytes texts[3];
+    const Bytes* fields[3] = {&k.a, &k.b, &k.c};
+    for (int i = 0; i < 3; ++i) {
+        std::u16string units = units_of(*fields[i]);
+        texts[i] = encoded(code_points_of(units));
+        k.same("wtf8_of(units)", velmora::wtf8_of(units), texts[i]);
+        std::u16string back;
+        bool taken = velmora::append_utf16(back, texts[i]);
+        k.same("append_utf16 takes wtf8_of's text", flag(taken), flag(true));
+        k.same("append_utf16 gives the units back", flag(back == units), flag(true));
+        k.same("is_wtf8(wtf8_of(units))", flag(velmora::is_wtf8(texts[i])), flag(true));
+    }
+    const CodePoints path = code_points_of(units_of(k.a)), tag = code_points_of(units_of(k.b)),
+                     filter = code_points_of(units_of(k.c));
+    for (bool suffix : {true, false}) {
+        Bytes core = velmora::compute_new_path<velmora::TextWalk::wtf8>(
+            texts[0], suffix ? Rule::suffix : Rule::prefix, texts[1], texts[2]);
+        k.same(suffix ? "compute_new_path<wtf8>(a, suffix, b, c)"
+                      : "compute_new_path<wtf8>(a, prefix, b, c)",
+               core, encoded(cp_new_path(path, suffix, tag, filter)));
+        k.same("compute_new_path<wtf8> gives canonical WTF-8", flag(velmora::is_wtf8(core)),
+               flag(true));
+    }
+}
+
 // A wrong model would make every finding a false alarm, so it first has to
 // agree with cases worked out by hand.
 void check_model_by_hand() {
@@ -229,6 +380,15 @@ void check_model_by_hand() {
         {"suffix, no full stop", model_new_path("D:\\readme", true, "X", ""), "D:\\readme"},
         {"prefix, no backslash", model_new_path("a.txt", false, "X", ""), "Xa.txt"},
         {"filter", model_new_path("D:\\tmp\\x_tmp.txt", true, "T", "tmp"), "D:\\\\x_T.txt"},
+        {"code points, a pair", encoded(code_points_of(std::u16string{0xD83D, 0xDE00})),
+         "\xF0\x9F\x98\x80"},
+        {"code points, a lone high surrogate", encoded(code_points_of(std::u16string{0xD83D})),
+         "\xED\xA0\xBD"},
+        {"code points, a tag that joins a pair",
+         encoded(cp_new_path(CodePoints{'a', 0xD83D, '.', 't'}, true, CodePoints{0xDE00}, {})),
+         "a\xF0\x9F\x98\x80.t"},
+        {"code points, prefix", encoded(cp_new_path(CodePoints{'D', '\\', 'a'}, false, {'T'}, {})),
+         "D\\Ta"},
     };
     for (const Known& k : known) {
         if (k.got != k.expected) {
@@ -261,5 +421,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Case k{fields[0], fields[1], fields[2], 0};
     k.count = decode_count(data[0], data[1], k.a);
     check(k);
+    check_wtf8(k);
     return 0;
 }
