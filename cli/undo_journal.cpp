@@ -7,6 +7,7 @@
 
 #include "cli/runs_shared.h"
 #include "core/preview.h"
+#include "core/wtf8.h"
 
 namespace velmora::cli {
 namespace {
@@ -78,9 +79,10 @@ bool undone(const JournalContents& journal, std::size_t i) {
 // what stands there and at the old path now.
 class Finding {
 public:
-    Finding(FileSystem& fs, UndoView& view, const JournalEntry& entry,
+    Finding(FileSystem& fs, UndoView& view, const JournalEntry& entry, bool exact,
             const std::function<bool(const std::string&)>& renamed_from)
         : entry(entry),
+          exact(exact),
           new_key(fs.key_of(entry.new_path)),
           old_key(fs.key_of(entry.old_path)),
           now(new_key ? new_key->resolved : entry.new_path),
@@ -100,6 +102,8 @@ public:
     bool same_entry() const { return new_key && old_key && new_key->full == old_key->full; }
 
     const JournalEntry& entry;
+    // Both paths are texts of the journal's kind (in WTF-8, valid WTF-8).
+    const bool exact;
     const std::optional<PathKey> new_key, old_key;
     const Text now;  // the new path, as the system resolved it when the run wrote it
     const std::optional<PathInfo> at_new;
@@ -137,6 +141,12 @@ struct UndoCase {
 };
 
 constexpr UndoCase kUndoCases[] = {
+    {.what = "a path that is no text of the journal's kind: refused (not-exact), never guessed at",
+     .fits = [](Finding& f, bool) { return !f.exact; },
+     .decide =
+         [](Finding&) {
+             return Decision{Decision::Act::report, RenameOutcome::not_exact};
+         }},
     {.what = "renamed onto itself (the same path): nothing to do",
      .fits =
          [](Finding& f, bool) {
@@ -198,7 +208,9 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
     for (std::size_t i = entries.size(); i-- > 0;) {
         if (!undone(journal, i)) continue;
         const JournalEntry& entry = entries[i];
-        Finding found(fs, view, entry, renamed_from);
+        bool exact = journal.texts != JournalTexts::wtf8 ||
+                     (is_wtf8(entry.old_path) && is_wtf8(entry.new_path));
+        Finding found(fs, view, entry, exact, renamed_from);
         FileReport report{found.now, entry.old_path, RenameOutcome::renamed,
                           moves_folder(found.new_key, found.old_key)};
         const UndoCase* which = kUndoCases;

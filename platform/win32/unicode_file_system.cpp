@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <vector>
 
 #include "core/wtf8.h"
+#include "platform/exact_parts.h"
 #include "platform/path_root.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/system_names.h"
@@ -14,27 +14,6 @@ namespace velmora {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows holds UTF-16 in wchar_t");
-
-// A part that Win32 would change when it resolves a path: the system would
-// reach another name than the one written.
-bool resolvable_part(std::string_view part) {
-    return part.empty() || part == "." || part == ".." || part.back() == '.' ||
-           part.back() == ' ' || part.find('/') != std::string_view::npos;
-}
-
-// The parts of a path after its root, split at each backslash ("D:\a\" has
-// the parts "a" and "").
-std::vector<std::string_view> parts_of(std::string_view path) {
-    std::vector<std::string_view> parts;
-    std::size_t at = root_length(path);
-    for (;;) {
-        std::size_t end = path.find('\\', at);
-        parts.push_back(path.substr(at, end == std::string_view::npos ? end : end - at));
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
-    return parts;
-}
 
 // A UTF-16 path without the prefix, its names checked: no longer than a file
 // system takes, no character or device name no Windows file may have.
@@ -112,11 +91,7 @@ Objection Win32UnicodeFileSystem::check_names(const std::string& from, const std
     if (new_paths_ == NewPaths::found_before) return std::nullopt;
     // Every part the rules made must reach the name written; a part that
     // stands at the same place in the old path was found on the disk so.
-    std::vector<std::string_view> old_parts = parts_of(from), new_parts = parts_of(to);
-    for (std::size_t i = 0; i < new_parts.size(); ++i) {
-        if (!resolvable_part(new_parts[i])) continue;
-        if (i >= old_parts.size() || old_parts[i] != new_parts[i]) return RenameOutcome::not_exact;
-    }
+    if (makes_resolvable_part(from, to)) return RenameOutcome::not_exact;
     return std::nullopt;
 }
 

@@ -57,8 +57,8 @@ inline constexpr std::size_t kMaxNameUnits = 255;
 // that is not WTF-8 or a path without a root of its own.
 bool system_path(std::string_view wtf8, std::wstring& wide);
 
-// The reverse for a full path the system gave (GetFullPathNameW keeps a \\?\
-// prefix as typed): the prefix taken off, the rest in WTF-8.
+// The reverse for a full path the system gave: the \\?\ prefix that
+// GetFullPathNameW keeps as typed taken off, the rest in WTF-8.
 std::string program_path(const std::wstring& wide);
 
 // WTF-8 as UTF-16 (false for text that is not WTF-8), and back: exact both

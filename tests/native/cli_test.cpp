@@ -119,6 +119,79 @@ TEST(PreviewAndRun, AMoveToAnotherVolumeIsPredictedAsTheRunMakesIt) {
     EXPECT_EQ(files_of(fs), Paths{"D:\\v\\x.txt"});
 }
 
+// The same work with --unicode's texts (WTF-8, the rules' byte walk) on the
+// tree's Unicode variant: names exactly as found ("a." beside "a", a folder
+// "x." entered), case beyond ASCII, and parts the rules make that Win32
+// would resolve refused; the run does what the preview said, and the undo
+// takes it all back.
+TEST(PreviewAndRun, UnicodeTextsOnATreeOfExactNames) {
+    const Text emoji = "\xF0\x9F\x98\x80", alpha = "\xCE\xB1", capital_alpha = "\xCE\x91";
+    struct Case {
+        Text path;
+        RenameOutcome outcome;
+        Text new_path;
+    } cases[] = {
+        {"D:\\u\\a.", RenameOutcome::not_exact, "D:\\u\\aTAG."},
+        {"D:\\u\\a", RenameOutcome::renamed, "D:\\u\\a"},
+        {"D:\\u\\" + emoji + ".txt", RenameOutcome::renamed, "D:\\u\\" + emoji + "TAG.txt"},
+        {"D:\\u\\" + alpha + ".txt", RenameOutcome::exists, "D:\\u\\" + alpha + "TAG.txt"},
+        {"D:\\u\\x.\\b.txt", RenameOutcome::renamed, "D:\\u\\x.\\bTAG.txt"},
+        {"D:\\u\\@..@\\f.txt", RenameOutcome::not_exact, "D:\\u\\..\\fTAG.txt"},
+    };
+    MemoryFileSystem previewed(MemoryFileSystem::Texts::wtf8),
+        applied(MemoryFileSystem::Texts::wtf8);
+    for (MemoryFileSystem* fs : {&previewed, &applied}) {
+        for (const Case& c : cases) fs->add_file(c.path);
+        fs->add_folder("D:\\u\\" + capital_alpha + "TAG.txt");
+    }
+    const Paths before = files_of(applied);
+    RenameRequest request = request_for("D:\\u");
+    request.filter = "@";
+    request.walk = TextWalk::wtf8;
+    Recorder preview, run, undone;
+    EXPECT_EQ(preview_renames(previewed, request, preview), kSomeFailed);
+    MemoryJournal journal;
+    ManualClock clock;
+    EXPECT_EQ(apply_renames(applied, request, list_files(applied, request), journal, run, clock),
+              kSomeFailed);
+    ASSERT_EQ(preview.files.size(), std::size(cases));
+    ASSERT_EQ(run.files.size(), std::size(cases));
+    std::map<Text, const Recorder::File*> by_path;
+    for (std::size_t i = 0; i < run.files.size(); ++i) {
+        SCOPED_TRACE(run.files[i].old_path);
+        EXPECT_EQ(preview.files[i].old_path, run.files[i].old_path);
+        EXPECT_EQ(preview.files[i].new_path, run.files[i].new_path);
+        EXPECT_EQ(preview.files[i].outcome, run.files[i].outcome);
+        by_path[run.files[i].old_path] = &run.files[i];
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(by_path.count(c.path), 1u);
+        EXPECT_EQ(by_path[c.path]->outcome, c.outcome);
+        EXPECT_EQ(by_path[c.path]->new_path, c.new_path);
+        EXPECT_TRUE(applied.exists(c.outcome == RenameOutcome::renamed ? c.new_path : c.path));
+    }
+    EXPECT_EQ(journal.bytes.substr(0, 24), "velmora-journal 2 wtf-8 ");
+    JournalContents contents = read_journal(journal.bytes);
+    EXPECT_EQ(contents.texts, JournalTexts::wtf8);
+    EXPECT_EQ(undo_journal(applied, contents, true, undone), kAllDone);
+    EXPECT_EQ(files_of(applied), before);
+
+    // A WTF-8 journal's path that is no WTF-8 (here a code page's bytes) is
+    // refused, never read with U+FFFD in it.
+    applied.add_file("D:\\u\\new");
+    DirectoryEntry identity;
+    JournalContents foreign =
+        read_journal(journal_header(JournalTexts::wtf8) +
+                     intent_line(0, "D:\\u\\\xD6\xD0", "D:\\u\\new", identity) +
+                     outcome_line(0, RenameOutcome::renamed));
+    Recorder refused;
+    EXPECT_EQ(undo_journal(applied, foreign, true, refused), kSomeFailed);
+    ASSERT_EQ(refused.files.size(), 1u);
+    EXPECT_EQ(refused.files[0].outcome, RenameOutcome::not_exact);
+    EXPECT_TRUE(applied.exists("D:\\u\\new"));
+}
+
 TEST(JournalAndUndo, AnUndoTakesTheTreeBackAndASecondUndoChangesNothing) {
     MemoryFileSystem fs;
     fill(fs);

@@ -10,6 +10,7 @@
 
 #include "core/rename.h"
 #include "core/text.h"
+#include "platform/exact_parts.h"
 
 namespace velmora {
 namespace {
@@ -149,6 +150,35 @@ TEST(Wtf8Rules, ComputeNewPath) {
     // character: this is why the walk is the mode's.
     EXPECT_EQ(compute_new_path("D:\\" + zhong + ".txt", Rule::suffix, "TAG", ""),
               "D:\\" + zhong + ".txt");
+}
+
+// Parts that Win32 would resolve: refused where the rules made them, kept
+// where the disk had them at the same place.
+TEST(ExactParts, APartWin32WouldResolveCountsOnlyWhereTheRulesMadeIt) {
+    struct Case {
+        const char* label;
+        const char* old_path;
+        const char* new_path;
+        bool made;
+    } cases[] = {
+        {"plain names", "D:\\d\\a.txt", "D:\\d\\aT.txt", false},
+        {"a name ending in a dot", "D:\\d\\a.txt", "D:\\d\\a.", true},
+        {"a name ending in a space", "D:\\d\\a", "D:\\d\\a ", true},
+        {"the same name ending in a dot, found so", "D:\\d\\a.", "D:\\d\\a.", false},
+        {"a folder ending in a dot, found so", "D:\\x.\\a", "D:\\x.\\Ta", false},
+        {"a folder found so, but elsewhere", "D:\\x.\\a", "D:\\y\\x.\\a", true},
+        {"..", "D:\\@..@\\f", "D:\\..\\f", true},
+        {".", "D:\\d\\f", "D:\\.\\f", true},
+        {"an empty part", "D:\\d\\f", "D:\\\\f", true},
+        {"a trailing backslash", "D:\\d\\f", "D:\\d\\", true},
+        {"a slash", "D:\\d\\f", "D:\\d\\a/f", true},
+        {"a share's root is no part", "\\\\s\\h\\f", "\\\\s\\h\\g", false},
+        {"a deeper new path", "D:\\a", "D:\\a\\b.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(makes_resolvable_part(c.old_path, c.new_path), c.made);
+    }
 }
 
 }  // namespace

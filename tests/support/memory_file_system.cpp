@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "core/text.h"
+#include "core/wtf8.h"
 #include "platform/ascii.h"
+#include "platform/exact_parts.h"
 
 namespace velmora::test_support {
 namespace {
@@ -12,13 +14,13 @@ namespace {
 // separator), as the system resolves a path: empty parts (a doubled
 // backslash) and "." are dropped, ".." drops the part before it, and a
 // name's trailing dots and spaces go.
-std::vector<std::string> raw_split(const std::string& path) {
+std::vector<std::string> raw_split(const std::string& path, bool byte_walk) {
     std::vector<std::string> parts(1);
     for (std::size_t i = 0; i < path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
         if (c == '\\') {
             parts.emplace_back();
-        } else if (c >= 0x80 && i + 1 < path.size()) {
+        } else if (c >= 0x80 && i + 1 < path.size() && !byte_walk) {
             parts.back() += path.substr(i, 2);
             ++i;
         } else {
@@ -28,9 +30,37 @@ std::vector<std::string> raw_split(const std::string& path) {
     return parts;
 }
 
-std::vector<std::string> split(const std::string& path) {
+// Case as the tree compares names: ASCII, and in the Unicode variant also
+// the small letters of Latin-1, Greek and Cyrillic.
+char16_t folded(char16_t c, bool beyond_ascii) {
+    if (c < 0x80) return upper_ascii(c);
+    if (!beyond_ascii) return c;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
+        (c >= 0x430 && c <= 0x44F))
+        return static_cast<char16_t>(c - 0x20);
+    return c;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::size_t count) {
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i) path += (i ? "\\" : "") + parts[i];
+    return path;
+}
+
+}  // namespace
+
+// Splits at backslashes that begin a character. In the code page, as the
+// system resolves a path: empty parts (a doubled backslash) and "." are
+// dropped, ".." drops the part before it, and a name's trailing dots and
+// spaces go. In WTF-8, exactly: every part as written.
+std::vector<std::string> MemoryFileSystem::split(const std::string& path) const {
+    if (texts_ == Texts::wtf8) {
+        std::vector<std::string> parts = raw_split(path, true);
+        if (!parts.empty() && parts.back().empty()) parts.pop_back();  // a folder's backslash
+        return parts;
+    }
     std::vector<std::string> resolved;
-    for (std::string part : raw_split(path)) {
+    for (std::string part : raw_split(path, false)) {
         if (part == "..") {
             if (resolved.size() > 1) resolved.pop_back();
             continue;
@@ -42,22 +72,16 @@ std::vector<std::string> split(const std::string& path) {
     return resolved;
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) c = upper_ascii(c);
-    return text;
+std::string MemoryFileSystem::upper(const std::string& text) const {
+    std::u16string units;
+    if (texts_ == Texts::code_page || !append_utf16(units, text)) {
+        std::string result = text;
+        for (char& c : result) c = upper_ascii(c);
+        return result;
+    }
+    for (char16_t& c : units) c = folded(c, true);
+    return wtf8_of(units);
 }
-
-bool same_name(const std::string& a, const std::string& b) {
-    return upper(a) == upper(b);
-}
-
-std::string joined(const std::vector<std::string>& parts, std::size_t count) {
-    std::string path;
-    for (std::size_t i = 0; i < count; ++i) path += (i ? "\\" : "") + parts[i];
-    return path;
-}
-
-}  // namespace
 
 bool wildcard_match(const std::string& pattern, const std::string& name) {
     if (pattern == "*.*" || pattern == "*") return true;
@@ -114,7 +138,7 @@ void MemoryFileSystem::add(const std::string& path, bool is_folder, const std::s
     // Made as written: a name may end in a dot, as names made outside
     // Windows do, and then no path resolves to it.
     std::vector<std::string> parts;
-    for (const std::string& part : raw_split(path)) {
+    for (const std::string& part : raw_split(path, texts_ == Texts::wtf8)) {
         if (!part.empty()) parts.push_back(part);
     }
     Node* parent = top_.get();
@@ -172,7 +196,8 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
                                                                bool& unreadable) {
     std::unique_lock<std::mutex> lock(mutex_);
     search_texts.push_back(search_text);
-    std::int32_t slash = last_position(search_text, "\\");
+    std::int32_t slash = texts_ == Texts::wtf8 ? last_position<TextWalk::wtf8>(search_text, "\\")
+                                               : last_position(search_text, "\\");
     std::string folder = search_text.substr(0, slash < 0 ? 0 : static_cast<std::size_t>(slash));
     std::string pattern = search_text.substr(slash < 0 ? 0 : static_cast<std::size_t>(slash));
     Node* node = resolve(folder);
@@ -195,7 +220,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
         entry.name = child->name;
         entry.is_folder = child->is_folder;
         entry.is_link = !child->link_target.empty();
-        entry.exact = child->name.find('?') == std::string::npos;
+        entry.exact = texts_ == Texts::wtf8 || child->name.find('?') == std::string::npos;
         if (!entry.exact) entry.key = upper(child->name);
         entry.created = child->created;
         entry.written = child->created;
@@ -210,6 +235,13 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
 
 Objection MemoryFileSystem::check_names(const std::string& from, const std::string& to) {
     std::string name = from.substr(from.rfind('\\') + 1);
+    if (texts_ == Texts::wtf8) {
+        if (!is_wtf8(from) || name.find_first_of("?*") != std::string::npos)
+            return RenameOutcome::not_exact;
+        if (Objection objection = check_new_path(to)) return objection;
+        if (makes_resolvable_part(from, to)) return RenameOutcome::not_exact;
+        return std::nullopt;
+    }
     if (name.empty() || name.back() == '.' || name.back() == ' ' ||
         name.find_first_of("?*") != std::string::npos)
         return RenameOutcome::not_exact;
@@ -217,6 +249,13 @@ Objection MemoryFileSystem::check_names(const std::string& from, const std::stri
 }
 
 Objection MemoryFileSystem::check_new_path(const std::string& to) {
+    if (texts_ == Texts::wtf8) {
+        std::u16string units;
+        if (!append_utf16(units, to)) return RenameOutcome::not_exact;
+        if (units.size() > 32000) return RenameOutcome::too_long;
+        if (to.find_first_of("<>\"|?*") != std::string::npos) return RenameOutcome::failed;
+        return std::nullopt;
+    }
     if (to.size() > 259) return RenameOutcome::too_long;
     if (to.find_first_of("<>\"|?*") != std::string::npos) return RenameOutcome::failed;
     return std::nullopt;

@@ -3,6 +3,12 @@
 // native tests: entries come back in the order they were made, "." and ".."
 // lead every folder but the top, names compare without case (ASCII), as on
 // Windows, and renames can be made to fail on purpose.
+//
+// Its Unicode variant holds WTF-8 texts as the wide calls reach them with
+// the \\?\ prefix: names exactly as made (nothing resolved or stripped, "a."
+// beside "a"), case folded beyond ASCII (Latin-1, Greek, Cyrillic), no
+// 259-character limit, and a new path refused where the rules made a part
+// Win32 would resolve.
 #include <atomic>
 #include <map>
 #include <memory>
@@ -19,6 +25,9 @@ namespace velmora::test_support {
 
 class MemoryFileSystem : public FileSystem {
 public:
+    enum class Texts { code_page, wtf8 };
+    explicit MemoryFileSystem(Texts texts = Texts::code_page) : texts_(texts) {}
+
     // Paths use backslashes; missing parent folders are made on the way.
     void add_file(const std::string& path);
     void add_folder(const std::string& path);
@@ -64,8 +73,14 @@ protected:
 private:
     class Search;
     Node* resolve(const std::string& path, bool follow_last = true) const;
+    std::vector<std::string> split(const std::string& path) const;
+    std::string upper(const std::string& text) const;
+    bool same_name(const std::string& a, const std::string& b) const {
+        return upper(a) == upper(b);
+    }
     void add(const std::string& path, bool is_folder, const std::string& target);
 
+    Texts texts_;
     std::unique_ptr<Node> top_ = std::make_unique<Node>();
     std::set<std::string> failing_;
     std::uint64_t made_ = 0;
