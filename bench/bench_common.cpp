@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 namespace velmora::bench {
 
@@ -27,6 +28,21 @@ void bare_walk(const std::string& folder, std::vector<std::string>& files) {
             bare_walk(folder + "\\" + data.cFileName, files);
         }
     } while (FindNextFileA(search, &data));
+    FindClose(search);
+}
+
+void bare_walk_wide(const std::wstring& folder, std::vector<std::wstring>& files) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW((folder + L"\\*.*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            files.push_back(folder + L"\\" + data.cFileName);
+        } else if (std::wcscmp(data.cFileName, L".") && std::wcscmp(data.cFileName, L"..")) {
+            bare_walk_wide(folder + L"\\" + data.cFileName, files);
+        }
+    } while (FindNextFileW(search, &data));
     FindClose(search);
 }
 

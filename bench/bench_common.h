@@ -13,6 +13,10 @@ double seconds();
 // every file's path: what a scan or a preview must not be much slower than.
 void bare_walk(const std::string& folder, std::vector<std::string>& files);
 
+// The same with FindFirstFileExW (basic level, large fetch: the flags of
+// the program's own walk) on a \\?\ path, as velmora-cli --unicode walks.
+void bare_walk_wide(const std::wstring& folder, std::vector<std::wstring>& files);
+
 // The bare rename loop: walks the tree, then renames every "x.txt" to
 // "xTAG.txt" with MoveFileA, as the suffix rule with the tag TAG does. Gives
 // the seconds the renames took; moved counts the ones that succeeded.

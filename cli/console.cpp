@@ -108,9 +108,19 @@ void Stream::write_wide(const std::wstring& text) {
         return;
     }
     if (!console_) {
-        // Bytes for a file or a pipe: the code page's, where it holds them.
+        // Bytes for a file or a pipe, in the stream's one encoding: a
+        // character the code page cannot hold is shown as '?', as the window
+        // shows such names (--json gives the text exactly).
         std::string ansi;
-        if (!narrow_exactly(text, ansi)) ansi = utf8_of(text);
+        if (!narrow_exactly(text, ansi)) {
+            ansi.clear();
+            std::string part;
+            for (std::size_t i = 0; i < text.size();) {
+                std::size_t size = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
+                ansi += narrow_exactly(text.data() + i, size, part) ? part : std::string("?");
+                i += size;
+            }
+        }
         pending_ += ansi;
         return;
     }

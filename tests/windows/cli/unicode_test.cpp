@@ -179,6 +179,10 @@ TEST(CliUnicode, ArgumentsAndJournalPaths) {
         run_cli({L"suffix", tree.root(), L"--tag", L"T", L"--apply", L"--journal", journal});
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(first_line_of(journal).substr(0, 18), "velmora-journal 1 ");
+    // Redirected, the table keeps its one encoding: what the code page
+    // cannot hold is shown as "?" (--json has it exactly).
+    ASSERT_FALSE(lines_of(run.out).empty());
+    EXPECT_EQ(lines_of(run.out).front(), "日志：" + to_ansi(journals.root()) + "\\??.journal");
     EXPECT_TRUE(tree.exists(L"aT.txt"));
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(undone.status, 0u) << undone.err;
