@@ -47,6 +47,13 @@ struct Arguments {
     Text error, quoted;    // for bad usage: the message, and the argument it quotes
     bool unicode = false;  // --unicode was given
 };
+bool refuse_argument(Arguments& parsed, std::size_t number) {
+    parsed.error = "第 " + std::to_string(number) +
+                   " 个参数含有代码页无法准确表示的字符；要处理这样的名称，请加 --unicode";
+    parsed.quoted.clear();
+    return false;
+}
+
 bool parse_arguments(const std::vector<std::wstring>& wide, Arguments& parsed) {
     std::vector<Text> exact;
     for (const std::wstring& argument : wide) exact.push_back(wtf8_of_wide(argument));
@@ -56,26 +63,28 @@ bool parse_arguments(const std::vector<std::wstring>& wide, Arguments& parsed) {
         ok ? options.unicode : std::find(exact.begin(), exact.end(), "--unicode") != exact.end();
     if (parsed.unicode) return ok;
 
+    // A journal's path the code page cannot hold is let through as a mark
+    // (a control character, which no path holds); the reading must then put
+    // the mark in a journal's field and nowhere else.
+    const Text kJournalMark = "\x01";
     Options journals = options;  // what the exact reading gave the journals
     std::vector<Text> arguments;
+    std::size_t marked = 0;  // the argument let through, counted from 1
     for (std::size_t i = 0; i < wide.size(); ++i) {
         Text argument;
-        bool journal =
-            ok && ((options.command == Command::undo && exact[i] == journals.journal_to_undo) ||
-                   (i > 0 && exact[i - 1] == "--journal"));
+        bool journal = ok && (exact[i] == journals.journal_to_undo ||
+                              (journals.new_journal_given && exact[i] == journals.new_journal));
         if (!narrow_exactly(wide[i], argument)) {
-            if (!journal) {
-                parsed.error =
-                    "第 " + std::to_string(i + 1) +
-                    " 个参数含有代码页无法准确表示的字符；要处理这样的名称，请加 --unicode";
-                parsed.quoted.clear();
-                return false;
-            }
-            argument = exact[i];  // read from the exact reading below
+            if (!journal || marked) return refuse_argument(parsed, i + 1);
+            argument = kJournalMark;
+            marked = i + 1;
         }
         arguments.push_back(argument);
     }
     if (!parse_options(arguments, options, parsed.error, parsed.quoted)) return false;
+    for (const Text* field : {&options.folder, &options.pattern, &options.tag, &options.filter}) {
+        if (marked && *field == kJournalMark) return refuse_argument(parsed, marked);
+    }
     options.journal_to_undo = journals.journal_to_undo;
     options.new_journal = journals.new_journal;
     return true;

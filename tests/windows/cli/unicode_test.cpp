@@ -171,6 +171,16 @@ TEST(CliUnicode, ArgumentsAndJournalPaths) {
     EXPECT_NE(emoji_tag.err.find("--unicode"), std::string::npos) << emoji_tag.err;
     CliResult undo_unicode = run_cli({L"undo", L"x.journal", L"--unicode"});
     EXPECT_EQ(undo_unicode.status, 2u);
+    // Only a journal's path may lie outside the code page in the default
+    // mode: not a tag that reads like one, nor a tag equal to the journal's.
+    for (const std::vector<std::wstring>& arguments :
+         {std::vector<std::wstring>{L"suffix", L"--tag", L"--journal", L"\U0001F600"},
+          std::vector<std::wstring>{L"suffix", tree.root(), L"--tag", L"\U0001F600", L"--apply",
+                                    L"--journal", L"\U0001F600"}}) {
+        CliResult refused = run_cli(arguments);
+        EXPECT_EQ(refused.status, 2u) << refused.err;
+        EXPECT_TRUE(tree.exists(L"a.txt"));
+    }
 
     // A journal in a folder whose name the code page cannot hold, written by
     // the default mode (version 1) and undone.
