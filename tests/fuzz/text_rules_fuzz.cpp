@@ -10,6 +10,11 @@
 // WTF-8 instance against the rules applied to code points (a high and a low
 // surrogate side by side are one), joined once more at the end.
 //
+// And a third time as texts of code page 936 (ASCII, and two-byte
+// characters picked from the system's own table, tests/fuzz/cp936.txt): the
+// rules in the code page and in WTF-8 must then give the same new path,
+// which is what lets velmora-cli's two modes agree file by file.
+//
 // Input: byte 0 chooses how the count for right_part is formed, byte 1 is its
 // offset; the rest is up to three texts separated by 0x00 (a text never holds
 // NUL, so the separator cannot be part of one). Every input exercises every
@@ -20,6 +25,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +245,72 @@ std::u16string units_of(const Bytes& field) {
     return units;
 }
 
+// ---- Code page 936 ---------------------------------------------------------
+
+// The table's unit for each lead byte 81..FE and trail byte 40..FE but 7F;
+// 0 where the pair is no character.
+constexpr int kTrails = 190;
+std::vector<char16_t> cp936;
+
+bool load_cp936(const char* path) {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string cell;
+        fields >> cell;  // the lead byte, in order
+        for (int i = 0; i < kTrails && fields >> cell; ++i)
+            cp936.push_back(static_cast<char16_t>(std::stoul(cell, nullptr, 16)));
+    }
+    return cp936.size() == 126u * kTrails;
+}
+
+int trail_index(unsigned char trail) {
+    return trail - 0x40 - (trail > 0x7F ? 1 : 0);
+}
+
+// A field as a text of the code page and the same text in UTF-16: ASCII as
+// it is; a byte of 0x80 or above and the one after it pick a two-byte
+// character (a pair that is no character is left out).
+void code_page_text(const Bytes& field, Bytes& text, std::u16string& units) {
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        auto b = static_cast<unsigned char>(field[i]);
+        if (b < 0x80) {
+            text += static_cast<char>(b);
+            units += static_cast<char16_t>(b);
+            continue;
+        }
+        int lead = 0x81 + (b - 0x80) % 126;
+        int index = i + 1 < field.size() ? static_cast<unsigned char>(field[++i]) % kTrails : 0;
+        char16_t unit = cp936[static_cast<std::size_t>((lead - 0x81) * kTrails + index)];
+        if (unit == 0) continue;
+        int trail = 0x40 + index + (0x40 + index >= 0x7F ? 1 : 0);
+        text += static_cast<char>(lead);
+        text += static_cast<char>(trail);
+        units += unit;
+    }
+}
+
+// A text of the code page in UTF-16, by the table; false for bytes that are
+// no text of it.
+bool units_of_code_page(const Bytes& text, std::u16string& units) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            units += static_cast<char16_t>(b);
+            continue;
+        }
+        if (b == 0x80 || b == 0xFF || i + 1 >= text.size()) return false;
+        auto trail = static_cast<unsigned char>(text[++i]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+        char16_t unit = cp936[static_cast<std::size_t>((b - 0x81) * kTrails + trail_index(trail))];
+        if (unit == 0) return false;
+        units += unit;
+    }
+    return true;
+}
+
 // ---- Reporting -------------------------------------------------------------
 
 void print_hex(const char* label, const Bytes& t) {
@@ -360,6 +433,29 @@ void check_wtf8(const Case& k) {
     }
 }
 
+// The rules in both modes on texts of code page 936: the same new path.
+void check_modes_agree(const Case& k) {
+    using velmora::Rule;
+    Bytes texts[3], wtf8[3];
+    std::u16string units[3];
+    const Bytes* fields[3] = {&k.a, &k.b, &k.c};
+    for (int i = 0; i < 3; ++i) {
+        code_page_text(*fields[i], texts[i], units[i]);
+        wtf8[i] = encoded(code_points_of(units[i]));
+    }
+    for (bool suffix : {true, false}) {
+        Rule rule = suffix ? Rule::suffix : Rule::prefix;
+        Bytes in_code_page = velmora::compute_new_path(texts[0], rule, texts[1], texts[2]);
+        Bytes in_wtf8 =
+            velmora::compute_new_path<velmora::TextWalk::wtf8>(wtf8[0], rule, wtf8[1], wtf8[2]);
+        std::u16string back;
+        bool valid = units_of_code_page(in_code_page, back);
+        k.same("the code page's new path is a text of it", flag(valid), flag(true));
+        k.same(suffix ? "both modes, suffix" : "both modes, prefix", encoded(code_points_of(back)),
+               in_wtf8);
+    }
+}
+
 // A wrong model would make every finding a false alarm, so it first has to
 // agree with cases worked out by hand.
 void check_model_by_hand() {
@@ -404,6 +500,10 @@ void check_model_by_hand() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     check_model_by_hand();
+    if (!load_cp936(VELMORA_CP936_TABLE)) {
+        std::fprintf(stderr, "cannot read the code page 936 table %s\n", VELMORA_CP936_TABLE);
+        std::abort();
+    }
     return 0;
 }
 
@@ -422,5 +522,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     k.count = decode_count(data[0], data[1], k.a);
     check(k);
     check_wtf8(k);
+    check_modes_agree(k);
     return 0;
 }

@@ -89,11 +89,19 @@ TempTree::TempTree(Where where) {
         parent = temp;
         parent.pop_back();  // its backslash
     }
+    // Process ids come round again, and a run that was killed leaves its
+    // trees behind: a name already taken is passed over.
     static unsigned counter = 0;
-    root_ = parent + L"\\velmora-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
-    EXPECT_TRUE(CreateDirectoryW(full(L"").c_str(), nullptr))
-        << "cannot make a tree in " << to_ansi(parent) << ": error " << GetLastError();
+    bool made = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+        root_ = parent + L"\\velmora-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++counter);
+        made = CreateDirectoryW(full(L"").c_str(), nullptr);
+        error = made ? 0 : GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) break;
+    }
+    EXPECT_TRUE(made) << "cannot make a tree in " << to_ansi(parent) << ": error " << error;
 }
 
 TempTree::~TempTree() {

@@ -118,7 +118,9 @@ TEST(CliUnicode, ThePreviewPredictsEveryNameAsTheRunThenDoesItAndUndoTakesItBack
         EXPECT_EQ(by_name[c.name]["reason"], c.reason);
         const std::wstring& now = c.renamed_to.empty() ? c.name : c.renamed_to;
         EXPECT_EQ(tree.contents(now), utf8_of(c.name));
-        if (!c.renamed_to.empty()) EXPECT_EQ(below(tree, by_name[c.name]["new"]), c.renamed_to);
+        if (!c.renamed_to.empty()) {
+            EXPECT_EQ(below(tree, by_name[c.name]["new"]), c.renamed_to);
+        }
     }
 
     for (int time = 0; time < 2; ++time) {
@@ -197,6 +199,16 @@ TEST(CliUnicode, ArgumentsAndJournalPaths) {
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(undone.status, 0u) << undone.err;
     EXPECT_TRUE(tree.exists(L"a.txt"));
+
+    // velmora-cli runs under this process's code page: ñ is a character of
+    // code page 1252, not of 936 (where the default mode lists it as "?").
+    // --unicode lists it exactly under either.
+    tree.file(L"\u00f1.txt", "n");
+    std::string listed = run_cli({L"scan", tree.root(), L"--json"}).out;
+    std::wstring shown = GetACP() == 1252 ? L"\u00f1.txt" : L"?.txt";
+    EXPECT_NE(listed.find("\\\\" + utf8_of(shown) + "\""), std::string::npos) << listed;
+    std::string exact = run_cli({L"scan", tree.root(), L"--json", L"--unicode"}).out;
+    EXPECT_NE(exact.find("\\\\" + utf8_of(L"\u00f1.txt") + "\""), std::string::npos) << exact;
 }
 
 // Whether a path holds a part the rules made that Win32 would resolve: the
