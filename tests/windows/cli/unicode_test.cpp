@@ -73,6 +73,8 @@ TEST(CliUnicode, ThePreviewPredictsEveryNameAsTheRunThenDoesItAndUndoTakesItBack
         // "a " side by side are two files.
         {L"a", L"a", "null"},
         {L"a ", L"a ", "null"},
+        // A folder whose name ends in a dot is entered and keeps its name.
+        {L"x.\\k.txt", L"x.\\kTAG.txt", "null"},
         // The filter makes a folder part "..".
         {L"@..@\\f.txt", L"", "not-exact"},
         // Paths past 260 and 400 characters.
