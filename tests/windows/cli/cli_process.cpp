@@ -146,6 +146,12 @@ HANDLE start_cli(const std::vector<std::wstring>& arguments) {
     return start(arguments, L"", null_out.get(), null_out.get());
 }
 
+DWORD exit_status(HANDLE process) {
+    DWORD status = STILL_ACTIVE;
+    if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &status);
+    return status;
+}
+
 std::map<std::string, std::string> parse_json_line(const std::string& line) {
     std::map<std::string, std::string> out;
     std::size_t at = 0;

@@ -21,6 +21,10 @@ CliResult run_cli(const std::vector<std::wstring>& arguments, const std::wstring
 // Starts velmora-cli.exe and gives its process handle (the caller closes it).
 HANDLE start_cli(const std::vector<std::wstring>& arguments);
 
+// Waits, up to two minutes, for a started velmora-cli to end: its exit
+// status, or STILL_ACTIVE when it did not end.
+DWORD exit_status(HANDLE process);
+
 // One JSON object of a line, its values as text: strings decoded (UTF-8),
 // true/false/null and numbers as written; a nested object's members under
 // "outer.inner". Empty for a line that is no JSON object.

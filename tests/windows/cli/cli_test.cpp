@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "cli/journal_format.h"
 #include "cli/runs.h"
@@ -265,14 +266,7 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
                                   L"--subfolders", L"--apply", L"--journal", journal}));
     ASSERT_TRUE(process);
     ASSERT_TRUE(journalled(process.get(), journal, 50 * 150)) << "dropped after some renames";
-    share_control("drop");
-    // Back for the tests after this one, whatever happens in this one.
-    struct Restore {
-        ~Restore() {
-            if (dropped) share_control("restore");
-        }
-        bool dropped = true;
-    } restore;
+    DroppedShare dropped;
     ASSERT_TRUE(reachable(tree, false)) << "the share did not drop";
     // What one call costs on the dead share.
     LARGE_INTEGER frequency, before_calls, after_calls;
@@ -284,10 +278,7 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
                 1e6 * static_cast<double>(after_calls.QuadPart - before_calls.QuadPart) /
                     static_cast<double>(frequency.QuadPart) / 100);
 
-    ASSERT_EQ(WaitForSingleObject(process.get(), 120000), static_cast<DWORD>(WAIT_OBJECT_0));
-    DWORD status = 0;
-    GetExitCodeProcess(process.get(), &status);
-    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(exit_status(process.get()), 1u);
     std::string bytes;
     ASSERT_TRUE(read_whole_file(journal, bytes));
     cli::JournalContents contents = cli::read_journal(bytes);
@@ -305,8 +296,7 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
     EXPECT_GT(failed, 0);
     EXPECT_EQ(done + failed, count);
 
-    share_control("restore");
-    restore.dropped = false;
+    dropped.restore();
     ASSERT_TRUE(reachable(tree, true)) << "the share did not come back";
     // Its first lookups after the mount can miss for a moment under Wine.
     wait_until([&] { return tree.all_files().size() == files_before.size(); });
@@ -356,6 +346,164 @@ TEST(CliOnRealFolders, AJournalDiskThatFillsUpStopsTheRunAndLosesNothing) {
     EXPECT_EQ(tree.all_files(), files_before);
     EXPECT_EQ(tree.all_contents(), contents_before);
     DeleteFileW(journal.c_str());
+#endif
+}
+
+#ifdef VELMORA_SHARE_COMMAND
+// A tree on the share, named by its folder of drive Z:, and a folder of the
+// local disk beside the share's mount (in the share's state folder, on the
+// build's disk): the filter "mnt\" takes a file of the tree from the share to
+// the same place on the local disk, a move across volumes.
+class ShareAndLocalDisk {
+public:
+    explicit ShareAndLocalDisk(const TempTree& tree)
+        : name_(tree.root().substr(tree.root().rfind(L'\\') + 1)),
+          local_unix_(std::string(VELMORA_SHARE_BUILD) + "/share/" + to_ansi(name_)) {
+        const std::wstring state =
+            from_ansi(windows_path(std::string(VELMORA_SHARE_BUILD) + "/share"));
+        on_share_ = state + L"\\mnt\\" + name_;
+        on_local_ = state + L"\\" + name_;
+        CreateDirectoryW(on_local_.c_str(), nullptr);
+    }
+    ~ShareAndLocalDisk() { run_unix("/bin/rm -rf " + local_unix_); }
+
+    // The tree's folder on the share, by its Z: name.
+    const std::wstring& on_share() const { return on_share_; }
+    // Where the filter takes a path of the tree.
+    std::wstring on_local(const std::wstring& relative) const {
+        return on_local_ + L"\\" + relative;
+    }
+    // The tree's file as the share's server holds it: there whether the share
+    // is up or not.
+    std::wstring on_server(const std::wstring& relative) const {
+        return from_ansi(windows_path(std::string(VELMORA_SHARE_BUILD) + "/share/exported/")) +
+               name_ + L"\\" + relative;
+    }
+
+private:
+    std::wstring name_, on_share_, on_local_;
+    std::string local_unix_;
+};
+
+std::optional<ULONGLONG> size_of(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string whole(const std::wstring& path) {
+    std::string bytes;
+    return read_whole_file(path, bytes) ? bytes : "<missing>";
+}
+#endif
+
+// From the share to the local disk: MoveFileA copies the file and deletes the
+// original. The preview predicts it, the run does it, and the undo takes each
+// file back to the share, the same way.
+TEST(CliOnRealFolders, AMoveFromTheShareToTheLocalDiskIsPredictedDoneAndUndone) {
+#ifndef VELMORA_SHARE_COMMAND
+    GTEST_SKIP() << "built without a share";
+#else
+    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
+    tree.file(L"a.txt", "a");
+    tree.file(L"sub\\b.txt", "bb");
+    ShareAndLocalDisk volumes(tree);
+    CreateDirectoryW(volumes.on_local(L"sub").c_str(), nullptr);
+    const auto files_before = tree.all_files();
+    const auto contents_before = tree.all_contents();
+    std::vector<std::wstring> arguments = {
+        L"suffix",   volumes.on_share(), L"--tag",        L"T",
+        L"--filter", L"mnt\\",           L"--subfolders", L"--json"};
+    CliResult preview = run_cli(arguments);
+    EXPECT_EQ(preview.status, 0u) << preview.err;
+    arguments.insert(arguments.end(),
+                     {L"--apply", L"--journal", journals.root() + L"\\run.journal"});
+    CliResult run = run_cli(arguments);
+    EXPECT_EQ(run.status, 0u) << run.err;
+    std::vector<Json> predicted = files_of(json_lines(preview.out));
+    std::vector<Json> done = files_of(json_lines(run.out));
+    ASSERT_EQ(predicted.size(), 2u);
+    ASSERT_EQ(done.size(), 2u);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        SCOPED_TRACE(done[i]["old"]);
+        EXPECT_EQ(predicted[i]["new"], done[i]["new"]);
+        EXPECT_EQ(predicted[i]["ok"], "true");
+        EXPECT_EQ(done[i]["ok"], "true");
+        EXPECT_EQ(predicted[i]["moves"], "true");
+    }
+    EXPECT_TRUE(tree.all_files().empty()) << "a file stayed on the share";
+    EXPECT_EQ(whole(volumes.on_local(L"aT.txt")), "a");
+    EXPECT_EQ(whole(volumes.on_local(L"sub\\bT.txt")), "bb");
+
+    CliResult undone = run_cli({L"undo", journals.root() + L"\\run.journal", L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.out << undone.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+    EXPECT_EQ(tree.all_contents(), contents_before);
+    EXPECT_FALSE(size_of(volumes.on_local(L"aT.txt")));
+    EXPECT_FALSE(size_of(volumes.on_local(L"sub\\bT.txt")));
+#endif
+}
+
+// The share drops in the middle of such a move's copy: the original is only
+// deleted once its copy is whole, so it stays on the share, the run reports
+// the file failed, and once the share is back the tree is as before. Wine
+// leaves the part it copied at the new path; undo leaves it alone, since it
+// is not the file the run listed.
+TEST(CliOnRealFolders, AMoveCutByADropInItsCopyLeavesTheOriginal) {
+#ifndef VELMORA_SHARE_COMMAND
+    GTEST_SKIP() << "built without a share";
+#else
+    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    TempTree tree;
+    TempTree journals(TempTree::Where::local_disk);
+    ShareAndLocalDisk volumes(tree);
+    // Made on the server's side, at the local disk's speed; random, so that a
+    // part of it cannot pass for the whole.
+    const ULONGLONG big = 192u << 20;
+    run_unix("/bin/sh -c \"head -c " + std::to_string(big) + " /dev/urandom >" +
+             std::string(VELMORA_SHARE_BUILD) + "/share/exported/" +
+             to_ansi(tree.root().substr(tree.root().rfind(L'\\') + 1)) + "/big.bin\"");
+    ASSERT_TRUE(wait_until([&] { return size_of(volumes.on_server(L"big.bin")) == big; }));
+    tree.file(L"small.txt", "small");
+    const std::string original = whole(volumes.on_server(L"big.bin"));
+    const auto files_before = tree.all_files();
+    std::wstring journal = journals.root() + L"\\cut.journal";
+    FileHandle process(start_cli({L"suffix", volumes.on_share(), L"--tag", L"T", L"--filter",
+                                  L"mnt\\", L"--apply", L"--journal", journal}));
+    ASSERT_TRUE(process);
+    // The copy has begun (its first bytes are on the local disk).
+    ASSERT_TRUE(wait_until([&] { return size_of(volumes.on_local(L"bigT.bin")).value_or(0) > 0; },
+                           process.get()))
+        << "the copy never began";
+    DroppedShare dropped;
+    EXPECT_EQ(exit_status(process.get()), 1u);
+    EXPECT_EQ(whole(volumes.on_server(L"big.bin")), original) << "the original did not survive";
+    EXPECT_NE(size_of(volumes.on_local(L"bigT.bin")), big) << "the copy was whole before the drop";
+    std::string bytes;
+    ASSERT_TRUE(read_whole_file(journal, bytes));
+    cli::JournalContents contents = cli::read_journal(bytes);
+    ASSERT_EQ(contents.entries.size(), 2u) << "a file not reported";
+    for (const cli::JournalEntry& entry : contents.entries) {
+        if (entry.old_path.find("big.bin") == std::string::npos) continue;
+        EXPECT_EQ(entry.state, cli::JournalEntry::State::failed);
+        EXPECT_EQ(entry.failure, RenameOutcome::failed);
+    }
+    const std::optional<ULONGLONG> left = size_of(volumes.on_local(L"bigT.bin"));
+    std::printf("at the cut copy's new path: %s\n",
+                left ? (std::to_string(*left) + " bytes").c_str() : "nothing");
+
+    dropped.restore();
+    ASSERT_TRUE(reachable(tree, true)) << "the share did not come back";
+    wait_until([&] { return tree.all_files().size() == files_before.size(); });
+    CliResult undone = run_cli({L"undo", journal, L"--apply"});
+    EXPECT_EQ(undone.status, 0u) << undone.out << undone.err;
+    EXPECT_EQ(tree.all_files(), files_before);
+    EXPECT_EQ(tree.contents(L"big.bin"), original);
+    EXPECT_EQ(tree.contents(L"small.txt"), "small");
+    EXPECT_EQ(size_of(volumes.on_local(L"bigT.bin")), left)
+        << "undo took what the run did not make";
 #endif
 }
 

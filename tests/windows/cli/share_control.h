@@ -13,5 +13,25 @@ inline void share_control(const char* command) {
     run_unix(std::string(VELMORA_SHARE_COMMAND) + " " + command + " " + VELMORA_SHARE_BUILD);
 }
 
+// The share dropped for a part of a test: back for the tests after it,
+// whatever happens in this one.
+class DroppedShare {
+public:
+    DroppedShare() { share_control("drop"); }
+    ~DroppedShare() {
+        if (dropped_) share_control("restore");
+    }
+    DroppedShare(const DroppedShare&) = delete;
+    DroppedShare& operator=(const DroppedShare&) = delete;
+
+    void restore() {
+        share_control("restore");
+        dropped_ = false;
+    }
+
+private:
+    bool dropped_ = true;
+};
+
 }  // namespace velmora::test_support
 #endif
