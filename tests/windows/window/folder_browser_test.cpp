@@ -319,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Choice{"DriveZGivesItsRootWithTheBackslash", L"Z:\\", false},
                       Choice{"AFolderGivesItsPathWithoutTrailingBackslash", L"C:\\windows", false},
                       // 乗 is 0x81 0x5C in code page 936: its second byte is a backslash's.
+                      // Last: the share runs this case alone, as the fifth.
                       Choice{"AFolderNamedInTheCodePage", L"标签 文件夹\\乗", true}));
 
 TEST_F(FolderBrowser, OpensAtItsOwnDefaultSelectionWhateverTheBoxHolds) {
