@@ -9,6 +9,7 @@
 #include "cli_process.h"
 #include "core/rename.h"
 #include "platform/win32/code_page.h"
+#include "platform/win32/handle.h"
 #include "platform/win32/win32_file_system.h"
 #include "share_control.h"
 #include "temp_tree.h"
@@ -94,6 +95,39 @@ TEST_F(Agreement, TheWindowsListAndItsFailuresAreTheConsoles) {
     }
     EXPECT_EQ(relative(failed, for_console), relative(left, for_window));
     EXPECT_EQ(for_console.all_files(), for_window.all_files());
+}
+
+// A file held open by another program that does not let it be deleted (no
+// FILE_SHARE_DELETE) cannot be renamed: the window keeps it in its list, the
+// console reports it failed, and both go on to the next file.
+TEST_F(Agreement, AFileHeldOpenStaysListedAndTheNextFileGoesOn) {
+    TempTree for_window, for_console;
+    TempTree journals(TempTree::Where::local_disk);
+    std::vector<FileHandle> holders;
+    for (TempTree* tree : {&for_window, &for_console}) {
+        for (const wchar_t* name : {L"a.txt", L"held.txt", L"z.txt"}) tree->file(name, "x");
+        holders.emplace_back(CreateFileW((tree->root() + L"\\held.txt").c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
+        ASSERT_TRUE(holders.back());
+    }
+    Win32FileSystem fs;
+    events_.fs = &fs;
+    ASSERT_EQ(scan_in_window(for_window.ansi()).size(), 3u);
+    EXPECT_EQ(rename_in_window("TAG"), std::vector<Text>{for_window.ansi(L"held.txt")});
+
+    CliResult run = run_cli({L"suffix", from_ansi(for_console.ansi()), L"--tag", L"TAG", L"--apply",
+                             L"--json", L"--journal", journals.root() + L"\\j"});
+    EXPECT_EQ(run.status, 1u) << run.err;
+    std::vector<std::string> failed;
+    for (const std::string& line : lines_of(run.out)) {
+        auto json = parse_json_line(line);
+        if (json["ok"] == "false") failed.push_back(json["old"] + " " + json["reason"]);
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{for_console.ansi(L"held.txt") + " failed"});
+    const std::vector<std::wstring> after = {L"aTAG.txt", L"held.txt", L"zTAG.txt"};
+    EXPECT_EQ(for_window.all_files(), after);
+    EXPECT_EQ(for_console.all_files(), after);
 }
 
 #ifdef VELMORA_SHARE_COMMAND
