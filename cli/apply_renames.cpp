@@ -238,13 +238,10 @@ ListedFiles list_files(FileSystem& fs, const RenameRequest& request) {
 int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& listed,
                   JournalWriter& journal, Reporter& reporter, Clock& clock) {
     for (const Text& folder : listed.unreadable_folders) reporter.folder_unreadable(folder);
-    bool wtf8 = request.walk == TextWalk::wtf8;
-    if (!journal.write(journal_header(wtf8 ? JournalTexts::wtf8 : JournalTexts::code_page)) ||
-        !journal.flush())
-        return kCannotGoOn;
+    if (!journal.write(journal_header(request.walk)) || !journal.flush()) return kCannotGoOn;
     JournalledRun run(fs, request, listed, journal, reporter, clock);
     int count = static_cast<int>(listed.files.size());
-    if (wtf8) {
+    if (request.walk == TextWalk::wtf8) {
         run_renames<TextWalk::wtf8>(fs, request.rule, count, run);
     } else {
         run_renames(fs, request.rule, count, run);

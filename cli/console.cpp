@@ -6,6 +6,7 @@
 #include "cli/codes.h"
 #include "core/wtf8.h"
 #include "platform/win32/code_page.h"
+#include "platform/win32/unicode_file_system.h"
 
 namespace velmora::cli {
 namespace {
@@ -64,6 +65,13 @@ const char* reason_text(RenameOutcome outcome, bool unicode) {
     return "系统拒绝了更名";
 }
 
+// A text held in WTF-8 as UTF-8 for showing: a surrogate without its pair,
+// and each byte that is no WTF-8 (a text that is no WTF-8 at all), as U+FFFD.
+std::string utf8_shown(std::string_view wtf8) {
+    if (is_wtf8(wtf8)) return utf8_for_showing(wtf8);
+    return utf8_of(wide_of(std::string(wtf8), CP_UTF8));
+}
+
 }  // namespace
 
 Stream::Stream(DWORD which) : handle_(GetStdHandle(which)) {
@@ -83,15 +91,14 @@ void Stream::write(const std::string& text, UINT code_page) {
 
 void Stream::write_text(const std::string& text) {
     if (!unicode_) return write(text, CP_ACP);
-    std::u16string units;
-    bool exact = append_utf16(units, text);
     if (!console_) {
-        pending_ += exact ? utf8_for_showing(text) : utf8_of(wide_of(text, CP_UTF8));
+        pending_ += utf8_shown(text);
         if (pending_.size() >= kPiece) flush();
         return;
     }
-    if (!exact) return write_wide(wide_of(text, CP_UTF8));
-    write_wide(std::wstring(units.begin(), units.end()));
+    std::wstring wide;
+    if (!wide_of_wtf8(text, wide)) wide = wide_of(text, CP_UTF8);
+    write_wide(wide);
 }
 
 std::string Stream::own(const std::string& text) const {
@@ -112,15 +119,7 @@ void Stream::write_wide(const std::wstring& text) {
         // character the code page cannot hold is shown as '?', as the window
         // shows such names (--json gives the text exactly).
         std::string ansi;
-        if (!narrow_exactly(text, ansi)) {
-            ansi.clear();
-            std::string part;
-            for (std::size_t i = 0; i < text.size();) {
-                std::size_t size = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
-                ansi += narrow_exactly(text.data() + i, size, part) ? part : std::string("?");
-                i += size;
-            }
-        }
+        narrow_for_showing(text.data(), text.size(), ansi);
         pending_ += ansi;
         return;
     }
@@ -162,9 +161,7 @@ std::string json_string(const Text& ansi, bool& valid) {
 std::string json_string_wtf8(std::string_view wtf8, bool& valid) {
     valid = is_utf8(wtf8) && is_wtf8(wtf8);
     std::string json = "\"";
-    append_escaped(json, valid           ? std::string(wtf8)
-                         : is_wtf8(wtf8) ? utf8_for_showing(wtf8)
-                                         : utf8_of(wide_of(std::string(wtf8), CP_UTF8)));
+    append_escaped(json, valid ? std::string(wtf8) : utf8_shown(wtf8));
     return json + "\"";
 }
 

@@ -126,8 +126,8 @@ bool open_line(std::string_view line, std::vector<std::string_view>& fields) {
 
 }  // namespace
 
-std::string journal_header(JournalTexts texts) {
-    return sealed(std::string(texts == JournalTexts::wtf8 ? kWtf8Header : kHeader));
+std::string journal_header(TextWalk texts) {
+    return sealed(std::string(texts == TextWalk::wtf8 ? kWtf8Header : kHeader));
 }
 
 void append_intent_line(std::string& out, int k, const Text& old_path, const Text& new_path,
@@ -187,7 +187,7 @@ JournalContents read_journal(const std::string& bytes) {
         contents.unread_bytes = bytes.size();
         return contents;
     }
-    if (header == kWtf8Header) contents.texts = JournalTexts::wtf8;
+    if (header == kWtf8Header) contents.texts = TextWalk::wtf8;
     contents.is_journal = true;
     at += line.size() + 1;
     contents.whole_lines = 1;

@@ -24,11 +24,10 @@
 
 namespace velmora::cli {
 
-// How a journal's paths are held: the header says, in its one line (a
-// reader of version 1 alone refuses the other header outright).
-enum class JournalTexts { code_page, wtf8 };
-
-std::string journal_header(JournalTexts texts = JournalTexts::code_page);
+// How a journal's paths are held (core/text.h: in the ANSI code page, or in
+// WTF-8): the header says, in its one line (a reader of version 1 alone
+// refuses the other header outright).
+std::string journal_header(TextWalk texts = TextWalk::code_page);
 std::string intent_line(int k, const Text& old_path, const Text& new_path,
                         const DirectoryEntry& identity);
 // The same line added to out (a run reuses one buffer for all its writes).
@@ -49,7 +48,7 @@ struct JournalEntry {
 
 struct JournalContents {
     bool is_journal = false;  // the header was there
-    JournalTexts texts = JournalTexts::code_page;
+    TextWalk texts = TextWalk::code_page;
     std::vector<JournalEntry> entries;
     // Bytes past the last whole entry that could not be read (a cut or
     // damaged line): 0 for a whole journal.

@@ -182,7 +182,7 @@ int run(Stream& out, Stream& err) {
                                    kCannotGoOn);
         // The journal's paths say how to reach them, and how to show them.
         std::unique_ptr<FileSystem> fs;
-        if (journal.texts == JournalTexts::wtf8) {
+        if (journal.texts == TextWalk::wtf8) {
             out.use_unicode();
             err.use_unicode();
             fs = std::make_unique<Win32UnicodeFileSystem>(

@@ -208,8 +208,8 @@ int undo_journal(FileSystem& fs, const JournalContents& journal, bool apply, Rep
     for (std::size_t i = entries.size(); i-- > 0;) {
         if (!undone(journal, i)) continue;
         const JournalEntry& entry = entries[i];
-        bool exact = journal.texts != JournalTexts::wtf8 ||
-                     (is_wtf8(entry.old_path) && is_wtf8(entry.new_path));
+        bool exact =
+            journal.texts != TextWalk::wtf8 || (is_wtf8(entry.old_path) && is_wtf8(entry.new_path));
         Finding found(fs, view, entry, exact, renamed_from);
         FileReport report{found.now, entry.old_path, RenameOutcome::renamed,
                           moves_folder(found.new_key, found.old_key)};

@@ -11,6 +11,10 @@ bool is_high(std::uint32_t c) {
 bool is_low(std::uint32_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
+// The character a high and a low surrogate stand for together.
+std::uint32_t pair_of(std::uint32_t high, std::uint32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
 
 void append_code_point(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
@@ -53,6 +57,23 @@ Decoded decode(std::string_view text, std::size_t i) {
     return {c, size};
 }
 
+// Calls each with every code point of canonical WTF-8, in order; false (at
+// the first byte that breaks it) when the bytes are not canonical WTF-8.
+template <typename Each>
+bool each_code_point(std::string_view text, Each each) {
+    bool after_high = false;
+    for (std::size_t i = 0; i < text.size();) {
+        Decoded d = decode(text, i);
+        // A high and a low surrogate side by side are one character, which
+        // has its own four-byte form.
+        if (d.size == 0 || (after_high && is_low(d.code_point))) return false;
+        after_high = is_high(d.code_point);
+        each(d.code_point);
+        i += d.size;
+    }
+    return true;
+}
+
 }  // namespace
 
 void append_wtf8(std::string& out, std::u16string_view units) {
@@ -63,7 +84,7 @@ void append_wtf8(std::string& out, std::u16string_view units) {
             continue;
         }
         if (is_high(c) && i + 1 < units.size() && is_low(units[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            c = pair_of(c, units[i + 1]);
             ++i;
         }
         append_code_point(out, c);
@@ -78,46 +99,18 @@ std::string wtf8_of(std::u16string_view units) {
 }
 
 bool append_utf16(std::u16string& out, std::string_view wtf8) {
-    bool after_high = false;
-    for (std::size_t i = 0; i < wtf8.size();) {
-        if (static_cast<unsigned char>(wtf8[i]) < 0x80) {
-            out += static_cast<char16_t>(wtf8[i]);
-            ++i;
-            after_high = false;
-            continue;
-        }
-        Decoded d = decode(wtf8, i);
-        if (d.size == 0) return false;
-        // A high and a low surrogate side by side are one character, which
-        // has its own four-byte form.
-        if (after_high && is_low(d.code_point)) return false;
-        after_high = is_high(d.code_point);
-        if (d.code_point >= 0x10000) {
-            std::uint32_t v = d.code_point - 0x10000;
-            out += static_cast<char16_t>(0xD800 + (v >> 10));
-            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    return each_code_point(wtf8, [&](std::uint32_t c) {
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char16_t>(d.code_point);
+            out += static_cast<char16_t>(c);
         }
-        i += d.size;
-    }
-    return true;
+    });
 }
 
 bool is_wtf8(std::string_view text) {
-    bool after_high = false;
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            after_high = false;
-            continue;
-        }
-        Decoded d = decode(text, i);
-        if (d.size == 0 || (after_high && is_low(d.code_point))) return false;
-        after_high = is_high(d.code_point);
-        i += d.size;
-    }
-    return true;
+    return each_code_point(text, [](std::uint32_t) {});
 }
 
 void make_canonical(std::string& text) {
@@ -131,8 +124,7 @@ void make_canonical(std::string& text) {
         if (d.size == 3 && is_high(d.code_point) && i + 6 <= text.size()) {
             Decoded next = decode(text, i + 3);
             if (next.size == 3 && is_low(next.code_point)) {
-                append_code_point(
-                    out, 0x10000 + ((d.code_point - 0xD800) << 10) + (next.code_point - 0xDC00));
+                append_code_point(out, pair_of(d.code_point, next.code_point));
                 i += 6;
                 continue;
             }

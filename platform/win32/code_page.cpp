@@ -74,6 +74,19 @@ bool widen_exactly(const std::string& ansi, std::wstring& wide) {
     return narrow_exactly(wide, back) && back == ansi;
 }
 
+bool narrow_for_showing(const wchar_t* wide, std::size_t count, std::string& ansi) {
+    if (narrow_exactly(wide, count, ansi)) return true;
+    // Character by character, a surrogate pair counting as one.
+    ansi.clear();
+    std::string part;
+    for (std::size_t i = 0; i < count;) {
+        std::size_t size = (IS_HIGH_SURROGATE(wide[i]) && i + 1 < count) ? 2 : 1;
+        ansi += narrow_exactly(wide + i, size, part) ? part : std::string("?");
+        i += size;
+    }
+    return false;
+}
+
 bool narrow_exactly(const wchar_t* wide, std::size_t count, std::string& ansi) {
     ansi.clear();
     if (std::all_of(wide, wide + count, [](wchar_t c) { return c < 0x80; })) {

@@ -37,6 +37,11 @@ inline bool narrow_exactly(const std::wstring& wide, std::string& ansi) {
     return narrow_exactly(wide.data(), wide.size(), ansi);
 }
 
+// The ANSI form of a UTF-16 text for showing it, as the window shows names:
+// each character the code page cannot hold exactly (a surrogate pair counting
+// as one) is '?', never its best-fit look-alike. Gives whether it was exact.
+bool narrow_for_showing(const wchar_t* wide, std::size_t count, std::string& ansi);
+
 // Whether every byte is ASCII, which every ANSI code page holds at its own
 // value: such text converts without asking the system.
 bool is_ascii(const std::string& text);

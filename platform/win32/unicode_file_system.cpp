@@ -66,10 +66,8 @@ std::string program_path(const std::wstring& wide) {
     return wtf8_of_wide(path.data(), path.size());
 }
 
-DirectoryEntry unicode_entry(const wchar_t* name, std::uint32_t attributes) {
+DirectoryEntry unicode_entry(const wchar_t* name) {
     DirectoryEntry entry;
-    entry.is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.is_link = entry.is_folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.name = wtf8_of_wide(name, std::wcslen(name));
     return entry;
 }
@@ -116,11 +114,7 @@ RenameOutcome Win32UnicodeFileSystem::rename(const std::string& from, const std:
     if (Objection objection = check_names(from, to)) return *objection;
     std::wstring wide;
     if (!system_path(from, wide)) return RenameOutcome::not_exact;
-    // A listed file may have been replaced by a folder since the scan; a move
-    // would take the whole folder.
-    DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return not_there_or_failed(GetLastError());
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RenameOutcome::gone;
+    if (Objection objection = not_a_file_now(GetFileAttributesW(wide.c_str()))) return *objection;
     return move_file(from, to);
 }
 
@@ -137,16 +131,7 @@ RenameOutcome Win32UnicodeFileSystem::move_file(const std::string& from, const s
     // original; never over an existing file.
     if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_COPY_ALLOWED))
         return RenameOutcome::renamed;
-    DWORD error = GetLastError();
-    switch (error) {
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-            return RenameOutcome::exists;
-        case ERROR_PATH_NOT_FOUND:
-            return RenameOutcome::no_folder;
-        default:
-            return not_there_or_failed(error);
-    }
+    return move_failure(GetLastError());
 }
 
 std::optional<FolderId> Win32UnicodeFileSystem::folder_id(const std::string& folder) {
@@ -155,12 +140,9 @@ std::optional<FolderId> Win32UnicodeFileSystem::folder_id(const std::string& fol
         path.pop_back();
     std::wstring wide;
     if (!system_path(path, wide)) return std::nullopt;
-    FileHandle handle(CreateFileW(wide.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
-    return FolderId{info.dwVolumeSerialNumber, join64(info.nFileIndexHigh, info.nFileIndexLow)};
+    return folder_id_of(FileHandle(
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
 std::optional<PathKey> Win32UnicodeFileSystem::key_of(const std::string& path) {
@@ -182,43 +164,19 @@ std::optional<PathKey> Win32UnicodeFileSystem::key_of(const std::string& path) {
     key.resolved = wtf8_of_wide(full.data(), full.size());
     key.folder_path = has_name ? wtf8_of_wide(full.data(), slash + 1) : key.resolved;
     if (key.folder_path.back() != '\\') key.folder_path += '\\';
-    const auto& upper = upper_case();
-    for (wchar_t& c : full) c = upper[static_cast<std::uint16_t>(c)];
-    key.full = bytes_of(full, 0, full.size());
-    key.folder = bytes_of(full, 0, folder_end);  // a root is its own folder
-    if (has_name) key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
+    set_keys(key, full, folder_end, slash, has_name);
     return key;
 }
 
 std::string Win32UnicodeFileSystem::name_key(std::string_view name) {
-    // An ASCII name, the common case, in one pass: the same bytes bytes_of
-    // gives it.
-    std::string key(name.size(), '\0');
-    bool ascii = true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        ascii = ascii && c >= 0;
-        key[i] = upper_ascii(c);
-    }
-    if (ascii) return key;
-    std::wstring wide;
-    if (!wide_of_wtf8(name, wide)) return std::string();
-    const auto& upper = upper_case();
-    for (wchar_t& c : wide) c = upper[static_cast<std::uint16_t>(c)];
-    return bytes_of(wide, 0, wide.size());
+    return name_key_of(
+        name, [](std::string_view text, std::wstring& wide) { return wide_of_wtf8(text, wide); });
 }
 
 std::optional<PathInfo> Win32UnicodeFileSystem::info(const std::string& path) {
     std::wstring wide;
     if (!system_path(path, wide)) return std::nullopt;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    PathInfo info;
-    info.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    info.size = join64(data.nFileSizeHigh, data.nFileSizeLow);
-    info.created = ticks(data.ftCreationTime);
-    info.written = ticks(data.ftLastWriteTime);
-    return info;
+    return info_of(wide);
 }
 
 }  // namespace velmora

@@ -11,7 +11,6 @@
 // dot or a space) unless the old path holds the same part at the same place
 // (a folder taken from the disk): other programs could not open what such a
 // part makes.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -70,6 +69,6 @@ inline std::string wtf8_of_wide(const std::wstring& wide) {
 }
 
 // A directory entry with its name in WTF-8: always exact.
-DirectoryEntry unicode_entry(const wchar_t* name, std::uint32_t attributes);
+DirectoryEntry unicode_entry(const wchar_t* name);
 
 }  // namespace velmora

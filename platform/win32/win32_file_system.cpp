@@ -59,29 +59,16 @@ PathKey ascii_key(const std::string& path) {
 
 }  // namespace
 
-DirectoryEntry ansi_entry(const wchar_t* name, std::uint32_t attributes) {
+DirectoryEntry ansi_entry(const wchar_t* name) {
     DirectoryEntry entry;
-    entry.is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.is_link = entry.is_folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     std::size_t count = std::wcslen(name);
-    if (!narrow_exactly(name, count, entry.name)) {
-        // Character by character, a surrogate pair counting as one.
-        entry.exact = false;
-        entry.name.clear();
-        std::string part;
-        for (std::size_t i = 0; i < count;) {
-            std::size_t size = (IS_HIGH_SURROGATE(name[i]) && i + 1 < count) ? 2 : 1;
-            entry.name += narrow_exactly(name + i, size, part) ? part : std::string("?");
-            i += size;
-        }
-    }
+    entry.exact = narrow_for_showing(name, count, entry.name);
     if (ends_in_dot_or_space(entry.name) && !(entry.name == "." || entry.name == "..")) {
         entry.exact = false;
     }
     if (!entry.exact) {
         std::wstring real(name, count);
-        const auto& upper = upper_case();
-        for (wchar_t& c : real) c = upper[static_cast<std::uint16_t>(c)];
+        make_upper(real);
         entry.key = bytes_of(real, 0, real.size());
     }
     return entry;
@@ -132,11 +119,7 @@ Objection Win32FileSystem::check_new_path(const std::string& to) {
 
 RenameOutcome Win32FileSystem::rename(const std::string& from, const std::string& to) {
     if (Objection objection = check_names(from, to)) return *objection;
-    // Only files are listed, but a listed file may have been replaced by a
-    // folder since the scan; MoveFileA would move the whole folder.
-    DWORD attributes = GetFileAttributesA(from.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return not_there_or_failed(GetLastError());
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RenameOutcome::gone;
+    if (Objection objection = not_a_file_now(GetFileAttributesA(from.c_str()))) return *objection;
     return move_file(from, to);
 }
 
@@ -147,25 +130,13 @@ RenameOutcome Win32FileSystem::rename_seen_file(const std::string& from, const s
 
 RenameOutcome Win32FileSystem::move_file(const std::string& from, const std::string& to) {
     if (MoveFileA(from.c_str(), to.c_str())) return RenameOutcome::renamed;
-    DWORD error = GetLastError();
-    switch (error) {
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-            return RenameOutcome::exists;
-        case ERROR_PATH_NOT_FOUND:
-            return RenameOutcome::no_folder;
-        default:
-            return not_there_or_failed(error);
-    }
+    return move_failure(GetLastError());
 }
 
 std::optional<FolderId> Win32FileSystem::folder_id(const std::string& folder) {
-    FileHandle handle(CreateFileA(folder.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
-    return FolderId{info.dwVolumeSerialNumber, join64(info.nFileIndexHigh, info.nFileIndexLow)};
+    return folder_id_of(FileHandle(
+        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
 std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
@@ -206,43 +177,20 @@ std::optional<PathKey> Win32FileSystem::key_of(const std::string& path) {
         last_separator(key.folder_path, "\\") != key.folder_path.size() - 1) {
         key.folder_path += '\\';
     }
-    const auto& upper = upper_case();
-    for (wchar_t& c : full) c = upper[static_cast<std::uint16_t>(c)];
-    key.full = bytes_of(full, 0, full.size());
-    key.folder = bytes_of(full, 0, folder_end);  // a root is its own folder
-    if (has_name) key.name = bytes_of(full, slash + 1, full.size() - slash - 1);
+    set_keys(key, full, folder_end, slash, has_name);
     return key;
 }
 
 std::string Win32FileSystem::name_key(std::string_view name) {
-    // An ASCII name, the common case, in one pass: the same bytes bytes_of
-    // gives it, without the detour.
-    std::string key(name.size(), '\0');
-    bool ascii = true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        ascii = ascii && c >= 0;
-        key[i] = upper_ascii(c);
-    }
-    if (ascii) return key;
-    std::wstring wide;
-    if (!widen_exactly(std::string(name), wide)) return std::string();
-    const auto& upper = upper_case();
-    for (wchar_t& c : wide) c = upper[static_cast<std::uint16_t>(c)];
-    return bytes_of(wide, 0, wide.size());
+    return name_key_of(name, [](std::string_view text, std::wstring& wide) {
+        return widen_exactly(std::string(text), wide);
+    });
 }
 
 std::optional<PathInfo> Win32FileSystem::info(const std::string& path) {
     std::wstring wide;
     if (!widen_exactly(path, wide)) return std::nullopt;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    PathInfo info;
-    info.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    info.size = join64(data.nFileSizeHigh, data.nFileSizeLow);
-    info.created = ticks(data.ftCreationTime);
-    info.written = ticks(data.ftLastWriteTime);
-    return info;
+    return info_of(wide);
 }
 
 }  // namespace velmora

@@ -27,6 +27,6 @@ private:
 // The ANSI form of a directory entry's Unicode name, and whether it is exact.
 // Each character the ANSI code page cannot hold as it is becomes '?' (never
 // its best-fit look-alike, which would name another file).
-DirectoryEntry ansi_entry(const wchar_t* name, std::uint32_t attributes);
+DirectoryEntry ansi_entry(const wchar_t* name);
 
 }  // namespace velmora

@@ -138,8 +138,7 @@ TEST(PreviewAndRun, UnicodeTextsOnATreeOfExactNames) {
         {"D:\\u\\x.\\b.txt", RenameOutcome::renamed, "D:\\u\\x.\\bTAG.txt"},
         {"D:\\u\\@..@\\f.txt", RenameOutcome::not_exact, "D:\\u\\..\\fTAG.txt"},
     };
-    MemoryFileSystem previewed(MemoryFileSystem::Texts::wtf8),
-        applied(MemoryFileSystem::Texts::wtf8);
+    MemoryFileSystem previewed(TextWalk::wtf8), applied(TextWalk::wtf8);
     for (MemoryFileSystem* fs : {&previewed, &applied}) {
         for (const Case& c : cases) fs->add_file(c.path);
         fs->add_folder("D:\\u\\" + capital_alpha + "TAG.txt");
@@ -173,7 +172,7 @@ TEST(PreviewAndRun, UnicodeTextsOnATreeOfExactNames) {
     }
     EXPECT_EQ(journal.bytes.substr(0, 24), "velmora-journal 2 wtf-8 ");
     JournalContents contents = read_journal(journal.bytes);
-    EXPECT_EQ(contents.texts, JournalTexts::wtf8);
+    EXPECT_EQ(contents.texts, TextWalk::wtf8);
     EXPECT_EQ(undo_journal(applied, contents, true, undone), kAllDone);
     EXPECT_EQ(files_of(applied), before);
 
@@ -181,10 +180,9 @@ TEST(PreviewAndRun, UnicodeTextsOnATreeOfExactNames) {
     // refused, never read with U+FFFD in it.
     applied.add_file("D:\\u\\new");
     DirectoryEntry identity;
-    JournalContents foreign =
-        read_journal(journal_header(JournalTexts::wtf8) +
-                     intent_line(0, "D:\\u\\\xD6\xD0", "D:\\u\\new", identity) +
-                     outcome_line(0, RenameOutcome::renamed));
+    JournalContents foreign = read_journal(
+        journal_header(TextWalk::wtf8) + intent_line(0, "D:\\u\\\xD6\xD0", "D:\\u\\new", identity) +
+        outcome_line(0, RenameOutcome::renamed));
     Recorder refused;
     EXPECT_EQ(undo_journal(applied, foreign, true, refused), kSomeFailed);
     ASSERT_EQ(refused.files.size(), 1u);

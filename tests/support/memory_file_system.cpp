@@ -54,7 +54,7 @@ std::string joined(const std::vector<std::string>& parts, std::size_t count) {
 // dropped, ".." drops the part before it, and a name's trailing dots and
 // spaces go. In WTF-8, exactly: every part as written.
 std::vector<std::string> MemoryFileSystem::split(const std::string& path) const {
-    if (texts_ == Texts::wtf8) {
+    if (texts_ == TextWalk::wtf8) {
         std::vector<std::string> parts = raw_split(path, true);
         if (!parts.empty() && parts.back().empty()) parts.pop_back();  // a folder's backslash
         return parts;
@@ -74,7 +74,7 @@ std::vector<std::string> MemoryFileSystem::split(const std::string& path) const 
 
 std::string MemoryFileSystem::upper(const std::string& text) const {
     std::u16string units;
-    if (texts_ == Texts::code_page || !append_utf16(units, text)) {
+    if (texts_ == TextWalk::code_page || !append_utf16(units, text)) {
         std::string result = text;
         for (char& c : result) c = upper_ascii(c);
         return result;
@@ -138,7 +138,7 @@ void MemoryFileSystem::add(const std::string& path, bool is_folder, const std::s
     // Made as written: a name may end in a dot, as names made outside
     // Windows do, and then no path resolves to it.
     std::vector<std::string> parts;
-    for (const std::string& part : raw_split(path, texts_ == Texts::wtf8)) {
+    for (const std::string& part : raw_split(path, texts_ == TextWalk::wtf8)) {
         if (!part.empty()) parts.push_back(part);
     }
     Node* parent = top_.get();
@@ -196,8 +196,8 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
                                                                bool& unreadable) {
     std::unique_lock<std::mutex> lock(mutex_);
     search_texts.push_back(search_text);
-    std::int32_t slash = texts_ == Texts::wtf8 ? last_position<TextWalk::wtf8>(search_text, "\\")
-                                               : last_position(search_text, "\\");
+    std::int32_t slash = texts_ == TextWalk::wtf8 ? last_position<TextWalk::wtf8>(search_text, "\\")
+                                                  : last_position(search_text, "\\");
     std::string folder = search_text.substr(0, slash < 0 ? 0 : static_cast<std::size_t>(slash));
     std::string pattern = search_text.substr(slash < 0 ? 0 : static_cast<std::size_t>(slash));
     Node* node = resolve(folder);
@@ -220,7 +220,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
         entry.name = child->name;
         entry.is_folder = child->is_folder;
         entry.is_link = !child->link_target.empty();
-        entry.exact = texts_ == Texts::wtf8 || child->name.find('?') == std::string::npos;
+        entry.exact = texts_ == TextWalk::wtf8 || child->name.find('?') == std::string::npos;
         if (!entry.exact) entry.key = upper(child->name);
         entry.created = child->created;
         entry.written = child->created;
@@ -235,7 +235,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
 
 Objection MemoryFileSystem::check_names(const std::string& from, const std::string& to) {
     std::string name = from.substr(from.rfind('\\') + 1);
-    if (texts_ == Texts::wtf8) {
+    if (texts_ == TextWalk::wtf8) {
         if (!is_wtf8(from) || name.find_first_of("?*") != std::string::npos)
             return RenameOutcome::not_exact;
         if (Objection objection = check_new_path(to)) return objection;
@@ -249,7 +249,7 @@ Objection MemoryFileSystem::check_names(const std::string& from, const std::stri
 }
 
 Objection MemoryFileSystem::check_new_path(const std::string& to) {
-    if (texts_ == Texts::wtf8) {
+    if (texts_ == TextWalk::wtf8) {
         std::u16string units;
         if (!append_utf16(units, to)) return RenameOutcome::not_exact;
         if (units.size() > 32000) return RenameOutcome::too_long;

@@ -19,14 +19,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/file_system.h"
 
 namespace velmora::test_support {
 
 class MemoryFileSystem : public FileSystem {
 public:
-    enum class Texts { code_page, wtf8 };
-    explicit MemoryFileSystem(Texts texts = Texts::code_page) : texts_(texts) {}
+    // How the tree's texts are held (core/text.h).
+    explicit MemoryFileSystem(TextWalk texts = TextWalk::code_page) : texts_(texts) {}
 
     // Paths use backslashes; missing parent folders are made on the way.
     void add_file(const std::string& path);
@@ -80,7 +81,7 @@ private:
     }
     void add(const std::string& path, bool is_folder, const std::string& target);
 
-    Texts texts_;
+    TextWalk texts_;
     std::unique_ptr<Node> top_ = std::make_unique<Node>();
     std::set<std::string> failing_;
     std::uint64_t made_ = 0;

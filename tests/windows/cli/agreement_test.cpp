@@ -120,8 +120,7 @@ TEST_F(Agreement, AFileHeldOpenStaysListedAndTheNextFileGoesOn) {
                              L"--json", L"--journal", journals.root() + L"\\j"});
     EXPECT_EQ(run.status, 1u) << run.err;
     std::vector<std::string> failed;
-    for (const std::string& line : lines_of(run.out)) {
-        auto json = parse_json_line(line);
+    for (Json& json : file_lines(run.out)) {
         if (json["ok"] == "false") failed.push_back(json["old"] + " " + json["reason"]);
     }
     EXPECT_EQ(failed, std::vector<std::string>{for_console.ansi(L"held.txt") + " failed"});
@@ -130,7 +129,6 @@ TEST_F(Agreement, AFileHeldOpenStaysListedAndTheNextFileGoesOn) {
     EXPECT_EQ(for_console.all_files(), after);
 }
 
-#ifdef VELMORA_SHARE_COMMAND
 // The real file system, dropping the share at its hundredth rename, as a
 // share drops in the middle of a run.
 class DroppingFileSystem : public Win32FileSystem {
@@ -148,16 +146,12 @@ public:
 private:
     int renames_ = 0;
 };
-#endif
 
 // The share drops in the middle of the window's run: every rename after it
 // fails, the run goes on to its end, the list keeps exactly the files not
 // renamed, and the window is still there to be closed.
 TEST_F(Agreement, OnAShareThatDropsTheListKeepsEveryFileNotRenamed) {
-#ifndef VELMORA_SHARE_COMMAND
-    GTEST_SKIP() << "built without a share";
-#else
-    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    VELMORA_ONLY_ON_THE_SHARE();
     TempTree tree;
     tree.numbered_files(3, 100);
     DroppingFileSystem fs;
@@ -187,7 +181,6 @@ TEST_F(Agreement, OnAShareThatDropsTheListKeepsEveryFileNotRenamed) {
             << (where(path) == path ? " kept in the list, not at its path"
                                     : " renamed, not at its new path");
     }
-#endif
 }
 
 }  // namespace

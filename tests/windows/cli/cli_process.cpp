@@ -159,6 +159,23 @@ std::map<std::string, std::string> parse_json_line(const std::string& line) {
     return out;
 }
 
+std::vector<Json> json_lines(const std::string& out) {
+    std::vector<Json> lines;
+    for (const std::string& line : lines_of(out)) {
+        lines.push_back(parse_json_line(line));
+        EXPECT_FALSE(lines.back().empty()) << "not a JSON object: " << line;
+    }
+    return lines;
+}
+
+std::vector<Json> file_lines(const std::string& out) {
+    std::vector<Json> files;
+    for (Json& line : json_lines(out)) {
+        if (line.count("old")) files.push_back(std::move(line));
+    }
+    return files;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -29,6 +29,13 @@ DWORD exit_status(HANDLE process);
 // true/false/null and numbers as written; a nested object's members under
 // "outer.inner". Empty for a line that is no JSON object.
 std::map<std::string, std::string> parse_json_line(const std::string& line);
+using Json = std::map<std::string, std::string>;
+
+// The JSON objects of --json's output, a line each (a line that is none
+// fails the test); and of those, the lines of files (with an "old" path), in
+// list order.
+std::vector<Json> json_lines(const std::string& out);
+std::vector<Json> file_lines(const std::string& out);
 
 // The lines of a text.
 std::vector<std::string> lines_of(const std::string& text);

@@ -24,8 +24,6 @@
 namespace velmora::test_support {
 namespace {
 
-using Json = std::map<std::string, std::string>;
-
 // A path of a JSON line, converted back to the code page; the exact bytes
 // come from the _hex field when the text is not a valid one.
 Text path_of(const Json& line, const std::string& key) {
@@ -40,24 +38,6 @@ Text path_of(const Json& line, const std::string& key) {
     Text ansi;
     EXPECT_TRUE(narrow_exactly(wide_of_utf8(line.at(key)), ansi)) << line.at(key);
     return ansi;
-}
-
-std::vector<Json> json_lines(const std::string& out) {
-    std::vector<Json> lines;
-    for (const std::string& line : lines_of(out)) {
-        lines.push_back(parse_json_line(line));
-        EXPECT_FALSE(lines.back().empty()) << "not a JSON object: " << line;
-    }
-    return lines;
-}
-
-// The per-file lines, by old path.
-std::vector<Json> files_of(const std::vector<Json>& lines) {
-    std::vector<Json> files;
-    for (const Json& line : lines) {
-        if (line.count("old")) files.push_back(line);
-    }
-    return files;
 }
 
 // A tree made to hit every outcome. Names that must collide are taken by
@@ -104,8 +84,8 @@ TEST(CliOnRealFolders, ThePreviewPredictsEveryFileAsTheRunThenDoesIt) {
     CliResult run = run_cli(apply);
     EXPECT_EQ(run.status, 1u) << run.err;
 
-    std::vector<Json> predicted = files_of(json_lines(preview.out));
-    std::vector<Json> done = files_of(json_lines(run.out));
+    std::vector<Json> predicted = file_lines(preview.out);
+    std::vector<Json> done = file_lines(run.out);
     ASSERT_EQ(predicted.size(), done.size());
     std::map<Text, Json> by_name;
     for (std::size_t i = 0; i < done.size(); ++i) {
@@ -169,7 +149,7 @@ TEST(CliOnRealFolders, JsonPathsGiveTheExactBytesBack) {
          tree.ansi() + "\\" + to_ansi(L"\u20ac") + "\x81 xTAG.txt"},
     };
     int invalid = 0;
-    for (const Json& line : files_of(json_lines(preview.out))) {
+    for (const Json& line : file_lines(preview.out)) {
         Text old_path = path_of(line, "old");
         ASSERT_TRUE(new_paths.count(old_path));
         EXPECT_EQ(path_of(line, "new"), new_paths[old_path]);
@@ -204,7 +184,7 @@ TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
     EXPECT_EQ(undone.status, 0u) << undone.err;
     EXPECT_EQ(tree.all_files(), files_before);
     EXPECT_EQ(tree.all_contents(), contents_before);
-    EXPECT_EQ(files_of(json_lines(predicted.out)).size(), files_of(json_lines(undone.out)).size());
+    EXPECT_EQ(file_lines(predicted.out).size(), file_lines(undone.out).size());
 
     CliResult again = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(again.status, 0u) << again.err;
@@ -251,10 +231,7 @@ bool reachable(const TempTree& tree, bool wanted) {
 // rename (failed), exits 1, and its journal, on the local disk, reads back
 // whole. Once the share is back, an undo restores every file.
 TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
-#ifndef VELMORA_SHARE_COMMAND
-    GTEST_SKIP() << "built without a share";
-#else
-    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    VELMORA_ONLY_ON_THE_SHARE();
     TempTree tree;
     TempTree journals(TempTree::Where::local_disk);
     const int count = 5 * 100;
@@ -304,7 +281,6 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
     EXPECT_EQ(undone.status, 0u) << undone.err;
     EXPECT_EQ(tree.all_files(), files_before);
     EXPECT_EQ(tree.all_contents(), contents_before);
-#endif
 }
 
 // The journal's disk fills up in the middle of a run (the small disk of the
@@ -312,11 +288,8 @@ TEST(CliOnRealFolders, AShareThatDropsHalfwayLosesNothing) {
 // every entry before the failed write reads back whole (a cut last line gives
 // undo's one warning), and undo restores every file.
 TEST(CliOnRealFolders, AJournalDiskThatFillsUpStopsTheRunAndLosesNothing) {
-#ifndef VELMORA_SHARE_COMMAND
-    GTEST_SKIP() << "built without a share";
-#else
-    if (test_root().empty()) GTEST_SKIP() << "runs with the share's set-up only";
-    std::string small = windows_path(std::string(VELMORA_SHARE_BUILD) + "/share/small");
+    VELMORA_ONLY_ON_THE_SHARE();
+    std::string small = windows_path(share_state("small"));
     TempTree tree;
     tree.numbered_files(2, 100);
     const auto files_before = tree.all_files();
@@ -346,10 +319,8 @@ TEST(CliOnRealFolders, AJournalDiskThatFillsUpStopsTheRunAndLosesNothing) {
     EXPECT_EQ(tree.all_files(), files_before);
     EXPECT_EQ(tree.all_contents(), contents_before);
     DeleteFileW(journal.c_str());
-#endif
 }
 
-#ifdef VELMORA_SHARE_COMMAND
 // A tree on the share, named by its folder of drive Z:, and a folder of the
 // local disk beside the share's mount (in the share's state folder, on the
 // build's disk): the filter "mnt\" takes a file of the tree from the share to
@@ -357,32 +328,33 @@ TEST(CliOnRealFolders, AJournalDiskThatFillsUpStopsTheRunAndLosesNothing) {
 class ShareAndLocalDisk {
 public:
     explicit ShareAndLocalDisk(const TempTree& tree)
-        : name_(tree.root().substr(tree.root().rfind(L'\\') + 1)),
-          local_unix_(std::string(VELMORA_SHARE_BUILD) + "/share/" + to_ansi(name_)) {
-        const std::wstring state =
-            from_ansi(windows_path(std::string(VELMORA_SHARE_BUILD) + "/share"));
-        on_share_ = state + L"\\mnt\\" + name_;
-        on_local_ = state + L"\\" + name_;
-        CreateDirectoryW(on_local_.c_str(), nullptr);
+        : name_(to_ansi(tree.root().substr(tree.root().rfind(L'\\') + 1))) {
+        CreateDirectoryW(on_local(L"").c_str(), nullptr);
     }
-    ~ShareAndLocalDisk() { run_unix("/bin/rm -rf " + local_unix_); }
+    ~ShareAndLocalDisk() { run_unix("/bin/rm -rf " + share_state(name_)); }
 
     // The tree's folder on the share, by its Z: name.
-    const std::wstring& on_share() const { return on_share_; }
-    // Where the filter takes a path of the tree.
+    std::wstring on_share() const { return below(share_state("mnt/" + name_), L""); }
+    // Where the filter takes a path of the tree (its folder for "").
     std::wstring on_local(const std::wstring& relative) const {
-        return on_local_ + L"\\" + relative;
+        return below(share_state(name_), relative);
     }
     // The tree's file as the share's server holds it: there whether the share
-    // is up or not.
+    // is up or not. By its Z: name, and as a Unix path for a Unix tool.
     std::wstring on_server(const std::wstring& relative) const {
-        return from_ansi(windows_path(std::string(VELMORA_SHARE_BUILD) + "/share/exported/")) +
-               name_ + L"\\" + relative;
+        return below(share_state("exported/" + name_), relative);
+    }
+    std::string on_server_unix(const std::string& relative) const {
+        return share_state("exported/" + name_ + "/" + relative);
     }
 
 private:
-    std::wstring name_, on_share_, on_local_;
-    std::string local_unix_;
+    static std::wstring below(const std::string& unix_folder, const std::wstring& relative) {
+        std::wstring folder = from_ansi(windows_path(unix_folder));
+        return relative.empty() ? folder : folder + L"\\" + relative;
+    }
+
+    std::string name_;  // the tree's folder (an ASCII name)
 };
 
 std::optional<ULONGLONG> size_of(const std::wstring& path) {
@@ -395,16 +367,12 @@ std::string whole(const std::wstring& path) {
     std::string bytes;
     return read_whole_file(path, bytes) ? bytes : "<missing>";
 }
-#endif
 
 // From the share to the local disk: MoveFileA copies the file and deletes the
 // original. The preview predicts it, the run does it, and the undo takes each
 // file back to the share, the same way.
 TEST(CliOnRealFolders, AMoveFromTheShareToTheLocalDiskIsPredictedDoneAndUndone) {
-#ifndef VELMORA_SHARE_COMMAND
-    GTEST_SKIP() << "built without a share";
-#else
-    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    VELMORA_ONLY_ON_THE_SHARE();
     TempTree tree;
     TempTree journals(TempTree::Where::local_disk);
     tree.file(L"a.txt", "a");
@@ -422,8 +390,8 @@ TEST(CliOnRealFolders, AMoveFromTheShareToTheLocalDiskIsPredictedDoneAndUndone) 
                      {L"--apply", L"--journal", journals.root() + L"\\run.journal"});
     CliResult run = run_cli(arguments);
     EXPECT_EQ(run.status, 0u) << run.err;
-    std::vector<Json> predicted = files_of(json_lines(preview.out));
-    std::vector<Json> done = files_of(json_lines(run.out));
+    std::vector<Json> predicted = file_lines(preview.out);
+    std::vector<Json> done = file_lines(run.out);
     ASSERT_EQ(predicted.size(), 2u);
     ASSERT_EQ(done.size(), 2u);
     for (std::size_t i = 0; i < done.size(); ++i) {
@@ -443,7 +411,6 @@ TEST(CliOnRealFolders, AMoveFromTheShareToTheLocalDiskIsPredictedDoneAndUndone) 
     EXPECT_EQ(tree.all_contents(), contents_before);
     EXPECT_FALSE(size_of(volumes.on_local(L"aT.txt")));
     EXPECT_FALSE(size_of(volumes.on_local(L"sub\\bT.txt")));
-#endif
 }
 
 // The share drops in the middle of such a move's copy: the original is only
@@ -452,10 +419,7 @@ TEST(CliOnRealFolders, AMoveFromTheShareToTheLocalDiskIsPredictedDoneAndUndone) 
 // leaves the part it copied at the new path; undo leaves it alone, since it
 // is not the file the run listed.
 TEST(CliOnRealFolders, AMoveCutByADropInItsCopyLeavesTheOriginal) {
-#ifndef VELMORA_SHARE_COMMAND
-    GTEST_SKIP() << "built without a share";
-#else
-    if (test_root().empty()) GTEST_SKIP() << "runs on the share only";
+    VELMORA_ONLY_ON_THE_SHARE();
     TempTree tree;
     TempTree journals(TempTree::Where::local_disk);
     ShareAndLocalDisk volumes(tree);
@@ -463,8 +427,7 @@ TEST(CliOnRealFolders, AMoveCutByADropInItsCopyLeavesTheOriginal) {
     // part of it cannot pass for the whole.
     const ULONGLONG big = 192u << 20;
     run_unix("/bin/sh -c \"head -c " + std::to_string(big) + " /dev/urandom >" +
-             std::string(VELMORA_SHARE_BUILD) + "/share/exported/" +
-             to_ansi(tree.root().substr(tree.root().rfind(L'\\') + 1)) + "/big.bin\"");
+             volumes.on_server_unix("big.bin") + "\"");
     ASSERT_TRUE(wait_until([&] { return size_of(volumes.on_server(L"big.bin")) == big; }));
     tree.file(L"small.txt", "small");
     const std::string original = whole(volumes.on_server(L"big.bin"));
@@ -504,7 +467,6 @@ TEST(CliOnRealFolders, AMoveCutByADropInItsCopyLeavesTheOriginal) {
     EXPECT_EQ(tree.contents(L"small.txt"), "small");
     EXPECT_EQ(size_of(volumes.on_local(L"bigT.bin")), left)
         << "undo took what the run did not make";
-#endif
 }
 
 TEST(CliOnRealFolders, ADamagedJournalIsUndoneUpToItsLastWholeEntryWithAWarning) {
@@ -629,7 +591,7 @@ TEST(CliOnRealFolders, AFileHeldOpenFailsAndTheRunGoesOn) {
                              L"--journal", journal, L"--json"});
     EXPECT_EQ(run.status, 1u) << run.err;
     std::map<Text, Json> by_name;
-    for (const Json& line : files_of(json_lines(run.out)))
+    for (const Json& line : file_lines(run.out))
         by_name[path_of(line, "old").substr(tree.ansi().size() + 1)] = line;
     ASSERT_EQ(by_name.size(), 3u);
     EXPECT_EQ(by_name["held.txt"]["reason"], "failed");

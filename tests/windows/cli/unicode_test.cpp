@@ -12,6 +12,7 @@
 #include "cli_process.h"
 #include "code_page_names.h"
 #include "core/rename.h"
+#include "platform/exact_parts.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/whole_file.h"
@@ -19,18 +20,6 @@
 
 namespace velmora::test_support {
 namespace {
-
-using Json = std::map<std::string, std::string>;
-
-std::vector<Json> files_of(const std::string& out) {
-    std::vector<Json> files;
-    for (const std::string& line : lines_of(out)) {
-        Json json = parse_json_line(line);
-        EXPECT_FALSE(json.empty()) << "not a JSON object: " << line;
-        if (json.count("old")) files.push_back(json);
-    }
-    return files;
-}
 
 // A JSON path below the tree, as UTF-16.
 std::wstring below(const TempTree& tree, const std::string& utf8) {
@@ -103,7 +92,7 @@ TEST(CliUnicode, ThePreviewPredictsEveryNameAsTheRunThenDoesItAndUndoTakesItBack
     EXPECT_EQ(run.status, 1u) << run.err;
     EXPECT_EQ(first_line_of(journal).substr(0, 24), "velmora-journal 2 wtf-8 ");
 
-    std::vector<Json> predicted = files_of(preview.out), done = files_of(run.out);
+    std::vector<Json> predicted = file_lines(preview.out), done = file_lines(run.out);
     ASSERT_EQ(predicted.size(), std::size(cases));
     ASSERT_EQ(done.size(), predicted.size());
     std::map<std::wstring, Json> by_name;
@@ -151,7 +140,7 @@ TEST(CliUnicode, NamesEndingInADotOrASpaceAreReachedAsTheyAre) {
                  L"--unicode", L"--apply", L"--journal", journal, L"--json"});
     EXPECT_EQ(run.status, 1u) << run.err;
     std::map<std::wstring, std::string> reasons;
-    for (const Json& line : files_of(run.out))
+    for (const Json& line : file_lines(run.out))
         reasons[below(tree, line.at("old"))] = line.at("reason");
     EXPECT_EQ(reasons, (std::map<std::wstring, std::string>{
                            {L"t\\a.", "null"}, {L"s\\b ", "not-exact"}, {L"s\\b", "null"}}));
@@ -213,27 +202,6 @@ TEST(CliUnicode, ArgumentsAndJournalPaths) {
     EXPECT_NE(exact.find("\\\\" + utf8_of(L"\u00f1.txt") + "\""), std::string::npos) << exact;
 }
 
-// Whether a path holds a part the rules made that Win32 would resolve: the
-// modes differ there by design.
-bool resolvable_part_made(const std::wstring& old_path, const std::wstring& new_path) {
-    auto parts = [](const std::wstring& path) {
-        std::vector<std::wstring> result;
-        std::size_t at = 0;
-        for (std::size_t end; (end = path.find(L'\\', at)) != std::wstring::npos; at = end + 1)
-            result.push_back(path.substr(at, end - at));
-        result.push_back(path.substr(at));
-        return result;
-    };
-    std::vector<std::wstring> old_parts = parts(old_path), new_parts = parts(new_path);
-    for (std::size_t i = 0; i < new_parts.size(); ++i) {
-        const std::wstring& part = new_parts[i];
-        bool resolvable = part.empty() || part == L"." || part == L".." || part.back() == L'.' ||
-                          part.back() == L' ';
-        if (resolvable && (i >= old_parts.size() || old_parts[i] != part)) return true;
-    }
-    return false;
-}
-
 // On trees of names the code page holds, the two modes give the same
 // outcomes and leave the same tree, but where the rules make a part that
 // Win32 would resolve (which the default mode resolves and --unicode
@@ -256,12 +224,11 @@ TEST(CliUnicode, BothModesAgreeOnNamesTheCodePageHolds) {
             filter = names.text(1);
             fits = true;
             for (const std::wstring& file : files) {
-                std::string old_path = utf8_of(file);
+                std::string old_path = utf8_of(file);  // below the tree: no root
                 std::string new_path = compute_new_path<TextWalk::wtf8>(
                     old_path, seed % 2 ? Rule::suffix : Rule::prefix, utf8_of(tag),
                     utf8_of(filter));
-                fits =
-                    fits && !resolvable_part_made(L"x\\" + file, L"x\\" + wide_of_utf8(new_path));
+                fits = fits && !makes_resolvable_part(old_path, new_path);
             }
         }
         TempTree in_code_page, in_unicode;
@@ -281,7 +248,7 @@ TEST(CliUnicode, BothModesAgreeOnNamesTheCodePageHolds) {
             arguments.insert(arguments.end(), {L"--journal", journals.root() + L"\\j"});
             CliResult run = run_cli(arguments);
             EXPECT_NE(run.status, 2u) << run.err;
-            for (Json line : files_of(run.out)) {
+            for (Json line : file_lines(run.out)) {
                 std::wstring old_name = below(tree, line["old"]);
                 line["old"] = utf8_of(old_name);
                 line["new"] = utf8_of(below(tree, line["new"]));
