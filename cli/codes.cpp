@@ -23,9 +23,7 @@ const char* reason_code(RenameOutcome outcome) {
 }
 
 RenameOutcome outcome_of_code(std::string_view code) {
-    for (RenameOutcome outcome :
-         {RenameOutcome::renamed, RenameOutcome::exists, RenameOutcome::no_folder,
-          RenameOutcome::too_long, RenameOutcome::not_exact, RenameOutcome::gone}) {
+    for (RenameOutcome outcome : kReasonOutcomes) {
         if (code == reason_code(outcome)) return outcome;
     }
     return RenameOutcome::failed;

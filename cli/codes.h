@@ -10,6 +10,13 @@
 
 namespace velmora::cli {
 
+// Every outcome, each with a reason code of its own.
+inline constexpr RenameOutcome kReasonOutcomes[] = {
+    RenameOutcome::renamed,  RenameOutcome::exists,    RenameOutcome::no_folder,
+    RenameOutcome::too_long, RenameOutcome::not_exact, RenameOutcome::gone,
+    RenameOutcome::failed,
+};
+
 // The reason code of an outcome: "renamed", "exists", "no-folder",
 // "too-long", "not-exact", "gone", "failed".
 const char* reason_code(RenameOutcome outcome);

@@ -171,6 +171,13 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
     return true;
 }
 
+std::vector<Text> known_names() {
+    std::vector<Text> names;
+    for (const CommandName& c : kCommands) names.emplace_back(c.name);
+    for (const OptionRow& row : kOptions) names.emplace_back(row.name);
+    return names;
+}
+
 Text usage_text() {
     return "用法：\n"
            "  velmora-cli scan   文件夹 [--pattern 通配符] [--subfolders] [--json] [--unicode]\n"

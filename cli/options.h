@@ -40,6 +40,10 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, Text& e
 // is shown as \x and two hexadecimal digits.
 Text shown_argument(const Text& argument);
 
+// Every command and option name the parser takes, as typed ("scan",
+// "--tag" ...): --help and the fuzz model are checked against it.
+std::vector<Text> known_names();
+
 // The usage text of --help.
 Text usage_text();
 

@@ -6,7 +6,13 @@
 // Input: byte 0 chooses how the rest is given to the reader. Bit 0: each
 // line ended by "\n" gets its right CRC added, so that the fuzzer reaches the
 // rules past the CRC (a fuzzer cannot forge CRCs by itself). Bit 1: a right
-// header line goes first.
+// header line goes first; bit 2 then picks which one (the code page's, or
+// WTF-8's).
+//
+// Before the first input, the model is checked against journals worked out
+// by hand, and against every reason code the program writes: a reason or a
+// header the model has never heard of would otherwise fail CI at random, on
+// the day the fuzzer happens upon it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/codes.h"
 #include "cli/journal_format.h"
 
 namespace {
 
 using velmora::RenameOutcome;
+using velmora::TextWalk;
 using velmora::cli::JournalContents;
 using velmora::cli::JournalEntry;
 
@@ -122,7 +130,13 @@ JournalContents model_read(const std::string& bytes) {
         std::string line = bytes.substr(at, end - at), body;
         if (!model_body(line, body)) break;
         if (header) {
-            if (body != "velmora-journal 1") break;
+            if (body == "velmora-journal 1") {
+                contents.texts = TextWalk::code_page;
+            } else if (body == "velmora-journal 2 wtf-8") {
+                contents.texts = TextWalk::wtf8;
+            } else {
+                break;
+            }
             contents.is_journal = true;
         } else {
             bool ok = false;
@@ -154,6 +168,7 @@ JournalContents model_read(const std::string& bytes) {
         ++contents.whole_lines;
     }
     if (!contents.is_journal) {
+        contents.texts = TextWalk::code_page;
         contents.whole_lines = 0;
         at = 0;
     }
@@ -181,6 +196,7 @@ void check(const std::string& bytes) {
     JournalContents read = velmora::cli::read_journal(bytes);
     JournalContents model = model_read(bytes);
     if (read.is_journal != model.is_journal) differ("is_journal", bytes);
+    if (read.is_journal && read.texts != model.texts) differ("texts", bytes);
     if (read.unread_bytes != model.unread_bytes) differ("unread_bytes", bytes);
     if (read.is_journal && read.whole_lines != model.whole_lines) differ("whole_lines", bytes);
     if (read.entries.size() != model.entries.size()) differ("entry count", bytes);
@@ -189,21 +205,66 @@ void check(const std::string& bytes) {
     }
 }
 
+std::string sealed(const std::string& body) {
+    return body + " " + model_crc_text(body) + "\n";
+}
+
+// A wrong model would make every finding a false alarm, and a model that
+// lags behind the format a finding on somebody else's change; both are
+// caught here, before the first input.
+void check_model_first() {
+    const std::string v1 = sealed("velmora-journal 1"), v2 = sealed("velmora-journal 2 wtf-8");
+    const std::string intent = sealed("I 0 613a 623a 1 2 3");
+    struct Known {
+        const char* what;
+        std::string bytes;
+        bool is_journal;
+        TextWalk texts;
+        std::size_t entries, unread_bytes;
+    } known[] = {
+        {"a version 1 journal", v1 + intent + sealed("D 0"), true, TextWalk::code_page, 1, 0},
+        {"a version 2 journal", v2 + intent + sealed("F 0 exists"), true, TextWalk::wtf8, 1, 0},
+        {"a version 2 journal cut in an intent", v2 + "I 61 626 (", true, TextWalk::wtf8, 0, 10},
+        {"a header of another version", sealed("velmora-journal 3") + intent, false,
+         TextWalk::code_page, 0, 56},
+        {"a header without its CRC", "velmora-journal 1\n", false, TextWalk::code_page, 0, 18},
+    };
+    for (const Known& k : known) {
+        JournalContents model = model_read(k.bytes);
+        if (model.is_journal != k.is_journal || model.texts != k.texts ||
+            model.entries.size() != k.entries || model.unread_bytes != k.unread_bytes) {
+            std::fprintf(stderr, "the model itself is wrong: %s\n", k.what);
+            std::abort();
+        }
+    }
+    for (RenameOutcome outcome : velmora::cli::kReasonOutcomes) {
+        const char* code = velmora::cli::reason_code(outcome);
+        if (model_reason(code) != outcome) {
+            std::fprintf(stderr, "the model does not know the reason code %s\n", code);
+            std::abort();
+        }
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    check_model_first();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const bool seal_lines = data[0] & 1, add_header = data[0] & 2;
+    const bool seal_lines = data[0] & 1, add_header = data[0] & 2, wtf8 = data[0] & 4;
     std::string given(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string bytes;
-    if (add_header) bytes = "velmora-journal 1 " + model_crc_text("velmora-journal 1") + "\n";
+    if (add_header) bytes = sealed(wtf8 ? "velmora-journal 2 wtf-8" : "velmora-journal 1");
     if (!seal_lines) {
         bytes += given;
     } else {
         std::size_t at = 0;
         for (std::size_t end; (end = given.find('\n', at)) != std::string::npos; at = end + 1) {
-            std::string body = given.substr(at, end - at);
-            bytes += body + " " + model_crc_text(body) + "\n";
+            bytes += sealed(given.substr(at, end - at));
         }
         bytes += given.substr(at);  // a cut last line stays as it is
     }

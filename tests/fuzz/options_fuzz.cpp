@@ -1,15 +1,21 @@
-// Takes any argument vector apart as velmora-cli does: the result is a
-// command whose fields the arguments really gave, or bad usage with one line
-// of message that no argument can break or colour (no line break, no other
-// control character). Never a crash.
+// Takes any argument vector apart as velmora-cli does, and a second time by
+// a naive model of the documented grammar written here from --help alone:
+// both must accept the same vectors and give the same command and fields.
+// Bad usage comes with one line of message that no argument can break or
+// colour (no line break, no other control character). Never a crash.
 //
 // Input: the arguments, separated by 0x00 (an argument never holds NUL).
-// Byte values 0x01 to 0x08 at the start of an argument stand for the
-// option names, so that the fuzzer meets them often.
+// Small byte values at the start of an argument stand for the command and
+// option names (kWords), so that the fuzzer meets them often.
+//
+// Before the first input, every name the parser knows must be one the model
+// knows: a new option the model has never heard of would otherwise fail CI at
+// random, on the day the fuzzer happens upon it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,11 +25,102 @@ namespace {
 
 using velmora::cli::Command;
 using velmora::cli::Options;
+using Arguments = std::vector<std::string>;
 
-const char* const kWords[] = {"suffix",  "--tag",     "--filter", "--pattern",
-                              "--apply", "--journal", "--json",   "--subfolders"};
+// New names go at the end: the seed inputs spell the first ones by number.
+const char* const kWords[] = {"suffix",    "--tag",     "--filter",  "--pattern",
+                              "--apply",   "--journal", "--json",    "--subfolders",
+                              "--unicode", "scan",      "prefix",    "undo",
+                              "--help",    "-h",        "--version", "--"};
 
-[[noreturn]] void fail(const char* what, const std::vector<std::string>& arguments) {
+// ---- The model -------------------------------------------------------------
+
+struct ModelCommand {
+    const char* name;
+    Command command;
+};
+const ModelCommand kModelCommands[] = {
+    {"scan", Command::scan},         {"suffix", Command::suffix}, {"prefix", Command::prefix},
+    {"undo", Command::undo},         {"--help", Command::help},   {"-h", Command::help},
+    {"--version", Command::version},
+};
+
+// Which commands take an option, from the usage lines of --help.
+struct ModelOption {
+    const char* name;
+    bool value;  // takes the next argument
+    std::set<Command> commands;
+};
+const std::set<Command> kScanAndRenames = {Command::scan, Command::suffix, Command::prefix};
+const std::set<Command> kRenames = {Command::suffix, Command::prefix};
+const ModelOption kModelOptions[] = {
+    {"--pattern", true, kScanAndRenames},
+    {"--subfolders", false, kScanAndRenames},
+    {"--tag", true, kRenames},
+    {"--filter", true, kRenames},
+    {"--journal", true, kRenames},
+    {"--apply", false, {Command::suffix, Command::prefix, Command::undo}},
+    {"--json", false, {Command::scan, Command::suffix, Command::prefix, Command::undo}},
+    {"--unicode", false, kScanAndRenames},
+};
+
+const ModelOption* model_option(const std::string& name) {
+    for (const ModelOption& option : kModelOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// The fields the arguments give, as the model reads them; false for bad
+// usage.
+bool model_parse(const Arguments& arguments, Options& o) {
+    o = Options();
+    if (arguments.empty()) return false;
+    bool known = false;
+    for (const ModelCommand& c : kModelCommands) {
+        if (arguments[0] == c.name) {
+            o.command = c.command;
+            known = true;
+        }
+    }
+    if (!known) return false;
+    if (o.command == Command::help || o.command == Command::version) return arguments.size() == 1;
+    std::set<std::string> seen;
+    Arguments positional;
+    bool options_end = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (options_end || a.rfind("--", 0) != 0) {
+            positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            options_end = true;
+            continue;
+        }
+        const ModelOption* option = model_option(a);
+        if (!option || !option->commands.count(o.command) || !seen.insert(a).second) return false;
+        if (option->value && i + 1 == arguments.size()) return false;
+        const std::string value = option->value ? arguments[++i] : "";
+        if (a == "--pattern") o.pattern = value;
+        if (a == "--subfolders") o.subfolders = true;
+        if (a == "--tag") o.tag = value, o.tag_given = true;
+        if (a == "--filter") o.filter = value;
+        if (a == "--journal") o.new_journal = value, o.new_journal_given = true;
+        if (a == "--apply") o.apply = true;
+        if (a == "--json") o.json = true;
+        if (a == "--unicode") o.unicode = true;
+    }
+    if (positional.size() != 1) return false;
+    (o.command == Command::undo ? o.journal_to_undo : o.folder) = positional[0];
+    if ((o.command == Command::suffix || o.command == Command::prefix) && !o.tag_given)
+        return false;
+    return !o.new_journal_given || o.apply;
+}
+
+// ---- The check ---------------------------------------------------------------
+
+[[noreturn]] void fail(const char* what, const Arguments& arguments) {
     std::fprintf(stderr, "options: %s\narguments:", what);
     for (const std::string& argument : arguments) {
         std::fprintf(stderr, " [");
@@ -34,41 +131,74 @@ const char* const kWords[] = {"suffix",  "--tag",     "--filter", "--pattern",
     std::abort();
 }
 
-bool given(const std::vector<std::string>& arguments, const std::string& text) {
-    for (const std::string& argument : arguments) {
-        if (argument == text) return true;
-    }
-    return false;
-}
-
-void check(const std::vector<std::string>& arguments) {
-    Options options;
+void check(const Arguments& arguments) {
+    Options options, model;
     std::string error;
-    if (!velmora::cli::parse_options(arguments, options, error)) {
+    bool parsed = velmora::cli::parse_options(arguments, options, error);
+    if (parsed != model_parse(arguments, model))
+        fail(parsed ? "the parser takes what the model refuses"
+                    : "the parser refuses what the model takes",
+             arguments);
+    if (!parsed) {
         if (error.empty()) fail("bad usage without a message", arguments);
         for (unsigned char c : error) {
             if (c < 0x20 || c == 0x7F) fail("a control character in the message", arguments);
         }
         return;
     }
-    // A command, and what it holds came from the arguments.
-    if (arguments.empty()) fail("a command from no arguments", arguments);
-    bool renames = options.command == Command::suffix || options.command == Command::prefix;
-    if (renames && !given(arguments, "--tag")) fail("a rename without --tag", arguments);
-    if (renames && !given(arguments, options.tag)) fail("a tag not given", arguments);
-    if (options.command == Command::undo && !given(arguments, options.journal_to_undo))
-        fail("a journal not given", arguments);
-    if (options.command != Command::undo && options.command != Command::help &&
-        options.command != Command::version && !given(arguments, options.folder))
-        fail("a folder not given", arguments);
-    if (options.apply && !given(arguments, "--apply")) fail("--apply not given", arguments);
-    if (options.new_journal_given && !options.apply) fail("--journal without --apply", arguments);
+    struct Field {
+        const char* name;
+        bool same;
+    } fields[] = {
+        {"command", options.command == model.command},
+        {"folder", options.folder == model.folder},
+        {"journal to undo", options.journal_to_undo == model.journal_to_undo},
+        {"new journal", options.new_journal == model.new_journal},
+        {"pattern", options.pattern == model.pattern},
+        {"tag", options.tag == model.tag},
+        {"filter", options.filter == model.filter},
+        {"subfolders", options.subfolders == model.subfolders},
+        {"apply", options.apply == model.apply},
+        {"json", options.json == model.json},
+        {"new journal given", options.new_journal_given == model.new_journal_given},
+        {"tag given", options.tag_given == model.tag_given},
+        {"unicode", options.unicode == model.unicode},
+    };
+    for (const Field& field : fields) {
+        if (!field.same) fail(field.name, arguments);
+    }
+}
+
+// The model must know every name the parser knows, and the words must reach
+// each of them.
+void check_model_first() {
+    for (const std::string& name : velmora::cli::known_names()) {
+        bool in_model = model_option(name) != nullptr, in_words = false;
+        for (const ModelCommand& c : kModelCommands) in_model = in_model || name == c.name;
+        for (const char* word : kWords) in_words = in_words || name == word;
+        if (!in_model || !in_words) {
+            std::fprintf(stderr, "options: the model does not know %s\n", name.c_str());
+            std::abort();
+        }
+    }
+    Options o;
+    if (!model_parse({"suffix", "D:\\d", "--tag", "--apply"}, o) || o.tag != "--apply" || o.apply ||
+        model_parse({"suffix", "D:\\d", "--tag", "a", "--tag", "b"}, o) ||
+        !model_parse({"scan", "--", "--odd"}, o) || o.folder != "--odd") {
+        std::fprintf(stderr, "options: the model itself is wrong\n");
+        std::abort();
+    }
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    check_model_first();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> arguments;
+    Arguments arguments;
     if (size > 0) arguments.emplace_back();
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0) {

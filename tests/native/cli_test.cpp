@@ -425,5 +425,13 @@ TEST(Options, BadUsageIsRefusedWithOneLine) {
     }
 }
 
+TEST(Options, HelpNamesEveryCommandAndOption) {
+    const Text help = usage_text();
+    for (const Text& name : known_names()) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(help.find(name), Text::npos);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::cli
