@@ -43,26 +43,23 @@ bool append_escaped_ascii(std::string& json, std::string_view text) {
     return true;
 }
 
-const char* reason_text(RenameOutcome outcome, bool unicode) {
+Message reason_message(RenameOutcome outcome, bool unicode) {
     switch (outcome) {
         case RenameOutcome::renamed:
-            return "";
-        case RenameOutcome::exists:
-            return "新路径已被占用";
-        case RenameOutcome::no_folder:
-            return "新路径的文件夹不存在";
-        case RenameOutcome::too_long:
-            return unicode ? "新路径或其中的名称超过系统的长度上限" : "新路径超过 259 个字符";
-        case RenameOutcome::not_exact:
-            return unicode ? "新路径中有系统会改写的部分（. 或 ..、空的部分、/、以句点或空格"
-                             "结尾的名称），或不是有效的文本"
-                           : "名称无法在代码页中准确表示，或以句点、空格结尾（--unicode 可以处理）";
-        case RenameOutcome::gone:
-            return "文件已不在原处";
         case RenameOutcome::failed:
             break;
+        case RenameOutcome::exists:
+            return Message::reason_exists;
+        case RenameOutcome::no_folder:
+            return Message::reason_no_folder;
+        case RenameOutcome::too_long:
+            return unicode ? Message::reason_too_long_unicode : Message::reason_too_long;
+        case RenameOutcome::not_exact:
+            return unicode ? Message::reason_not_exact_unicode : Message::reason_not_exact;
+        case RenameOutcome::gone:
+            return Message::reason_gone;
     }
-    return "系统拒绝了更名";
+    return Message::reason_failed;
 }
 
 // A text held in WTF-8 as UTF-8 for showing: a surrogate without its pair,
@@ -102,7 +99,15 @@ void Stream::write_text(const std::string& text) {
 }
 
 std::string Stream::own(const std::string& text) const {
-    return unicode_ ? utf8_of_936(text) : text;
+    if (unicode_) return utf8_of_936(text);
+    // In the default mode a text goes out in the system's code page; the
+    // Chinese texts (--lang zh) under another one are shown as well as it can
+    // hold them.
+    if (is_ascii(text) || GetACP() == 936) return text;
+    std::wstring wide = wide_of(text, 936);
+    std::string ansi;
+    narrow_for_showing(wide.data(), wide.size(), ansi);
+    return ansi;
 }
 
 std::string utf8_of_936(const std::string& text) {
@@ -260,8 +265,13 @@ void JsonReporter::summary(int files, int ok, int failed, bool applied) {
     out_.write_utf8(line);
 }
 
+std::string TableReporter::own(Stream& stream, Message key,
+                               std::initializer_list<std::string_view> arguments) const {
+    return stream.own(format_message(language_, key, arguments));
+}
+
 void TableReporter::journal(const std::wstring& path) {
-    out_.write_text(out_.own("日志："));
+    out_.write_text(own(out_, Message::journal_is));
     out_.write_wide(path);
     out_.write_text("\n");
 }
@@ -273,43 +283,37 @@ void TableReporter::found(const Text& path) {
 void TableReporter::folder_unreadable(const Text& folder) {
     clear_progress();
     out_.flush();  // the lines before it first
-    err_.write_text(err_.own("velmora-cli: 无法读取文件夹，其中的文件可能没有列出：") + folder +
-                    "\n");
+    err_.write_text("velmora-cli: " + own(err_, Message::folder_unreadable) + folder + "\n");
 }
 
 void TableReporter::file(const FileReport& report) {
     clear_progress();
-    const char* label = "失败";
+    Message label = Message::label_failed;
     if (report.outcome == RenameOutcome::renamed) {
-        label = report.nothing_to_do                 ? "无需改回"
-                : report.old_path == report.new_path ? "不变"
-                : report.moves                       ? "移动"
-                                                     : "改名";
+        label = report.nothing_to_do                 ? Message::label_in_place
+                : report.old_path == report.new_path ? Message::label_unchanged
+                : report.moves                       ? Message::label_moved
+                                                     : Message::label_renamed;
     }
-    std::string line = out_.own(label);
+    std::string line = own(out_, label);
     line += "  ";
     line += report.old_path;
     line += " -> ";
     line += report.new_path;
-    if (report.outcome != RenameOutcome::renamed)
-        line += out_.own(std::string("  （") + reason_text(report.outcome, out_.unicode()) + "）");
+    if (report.outcome != RenameOutcome::renamed) {
+        Message reason = reason_message(report.outcome, out_.unicode());
+        line += own(out_, Message::reason, {message_text(language_, reason)});
+    }
     out_.write_text(line + "\n");
 }
 
 void TableReporter::summary(int files, int ok, int failed, bool applied) {
     clear_progress();
-    char line[256];
     bool undo = kind_ == Kind::undo || kind_ == Kind::undo_preview;
-    if (!applied) {
-        std::snprintf(
-            line, sizeof line,
-            "预览：共 %d 个文件，%d 个可以%s，%d 个会失败。未改动任何文件；加 --apply 执行。\n",
-            files, ok, undo ? "改回" : "更名", failed);
-    } else {
-        std::snprintf(line, sizeof line, "共 %d 个文件：%d 个已%s，%d 个失败。\n", files, ok,
-                      undo ? "改回" : "更名", failed);
-    }
-    out_.write_text(out_.own(line));
+    Message key = applied ? (undo ? Message::summary_undo : Message::summary_run)
+                          : (undo ? Message::summary_undo_preview : Message::summary_preview);
+    out_.write_text(
+        own(out_, key, {std::to_string(files), std::to_string(ok), std::to_string(failed)}) + "\n");
     out_.flush();
 }
 
@@ -319,13 +323,10 @@ void TableReporter::progress(int done, int total) {
     if (now - started_ < 1000 || now - shown_ < 100) return;
     shown_ = now;
     out_.flush();
-    char line[96];
-    if (total > 0) {
-        std::snprintf(line, sizeof line, "\r已完成 %d / %d", done, total);
-    } else {
-        std::snprintf(line, sizeof line, "\r已完成 %d", done);
-    }
-    err_.write_text(err_.own(line));
+    std::string line =
+        total > 0 ? own(err_, Message::progress_of, {std::to_string(done), std::to_string(total)})
+                  : own(err_, Message::progress, {std::to_string(done)});
+    err_.write_text("\r" + line);
     progress_shown_ = true;
 }
 

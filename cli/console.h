@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "cli/messages.h"
 #include "cli/reporter.h"
 
 namespace velmora::cli {
@@ -28,7 +29,7 @@ public:
     // A text of the stream's own kind: ANSI, or WTF-8 (exact on a console,
     // UTF-8 in a file, a surrogate without its pair shown as U+FFFD).
     void write_text(const std::string& text);
-    // The program's own text (code page 936) in the stream's kind.
+    // The program's own text (code page 936, or ASCII) in the stream's kind.
     std::string own(const std::string& text) const;
     void write_ansi(const std::string& text) { write(text, CP_ACP); }
     void write_utf8(const std::string& text) { write(text, CP_UTF8); }
@@ -91,12 +92,13 @@ private:
     bool folder_ascii_ = true;
 };
 
-// A table a person can read, in Chinese; progress on the error stream when it
-// is a console and the run takes longer than a second.
+// A table a person can read, in the language chosen; progress on the error
+// stream when it is a console and the run takes longer than a second.
 class TableReporter : public Reporter {
 public:
     enum class Kind { scan, preview, run, undo_preview, undo };
-    TableReporter(Stream& out, Stream& err, Kind kind) : out_(out), err_(err), kind_(kind) {}
+    TableReporter(Stream& out, Stream& err, Kind kind, Language language)
+        : out_(out), err_(err), kind_(kind), language_(language) {}
     void journal(const std::wstring& path) override;
     void found(const Text& path) override;
     void folder_unreadable(const Text& folder) override;
@@ -106,10 +108,14 @@ public:
 
 private:
     void clear_progress();
+    // A message in the language chosen, in the stream's kind of text.
+    std::string own(Stream& stream, Message key,
+                    std::initializer_list<std::string_view> arguments = {}) const;
 
     Stream& out_;
     Stream& err_;
     Kind kind_;
+    Language language_;
     ULONGLONG started_ = GetTickCount64();
     ULONGLONG shown_ = 0;
     bool progress_shown_ = false;

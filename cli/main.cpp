@@ -44,21 +44,18 @@ bool read_wide_arguments(std::vector<std::wstring>& arguments) {
 // modes and so stay in WTF-8.
 struct Arguments {
     Options options;
-    Text error, quoted;    // for bad usage: the message, and the argument it quotes
+    UsageError error;      // for bad usage
     bool unicode = false;  // --unicode was given
 };
 bool refuse_argument(Arguments& parsed, std::size_t number) {
-    parsed.error = "第 " + std::to_string(number) +
-                   " 个参数含有代码页无法准确表示的字符；要处理这样的名称，请加 --unicode";
-    parsed.quoted.clear();
+    parsed.error = UsageError{Message::argument_not_exact, Text(), number};
     return false;
 }
 
-bool parse_arguments(const std::vector<std::wstring>& wide, Arguments& parsed) {
-    std::vector<Text> exact;
-    for (const std::wstring& argument : wide) exact.push_back(wtf8_of_wide(argument));
+bool parse_arguments(const std::vector<Text>& exact, const std::vector<std::wstring>& wide,
+                     Arguments& parsed) {
     Options& options = parsed.options;
-    bool ok = parse_options(exact, options, parsed.error, parsed.quoted);
+    bool ok = parse_options(exact, options, parsed.error);
     parsed.unicode =
         ok ? options.unicode : std::find(exact.begin(), exact.end(), "--unicode") != exact.end();
     if (parsed.unicode) return ok;
@@ -81,7 +78,7 @@ bool parse_arguments(const std::vector<std::wstring>& wide, Arguments& parsed) {
         }
         arguments.push_back(argument);
     }
-    if (!parse_options(arguments, options, parsed.error, parsed.quoted)) return false;
+    if (!parse_options(arguments, options, parsed.error)) return false;
     for (const Text* field : {&options.folder, &options.pattern, &options.tag, &options.filter}) {
         if (marked && *field == kJournalMark) return refuse_argument(parsed, marked);
     }
@@ -90,9 +87,42 @@ bool parse_arguments(const std::vector<std::wstring>& wide, Arguments& parsed) {
     return true;
 }
 
+// The language of every message: --lang, else the environment's
+// VELMORA_LANG, else Chinese where the user's display language is Chinese
+// (any region) and English everywhere else. False, with the error, for a
+// language that names neither.
+bool choose_language(const Arguments& parsed, bool parsed_ok, const std::vector<Text>& exact,
+                     Language& language, UsageError& error) {
+    if (!parsed_ok && parsed.error.message == Message::unknown_language) {
+        error = parsed.error;
+        return false;
+    }
+    std::optional<Language> named =
+        parsed_ok ? parsed.options.language : language_of_arguments(exact);
+    if (named) {
+        language = *named;
+        return true;
+    }
+    wchar_t value[16];
+    DWORD length = GetEnvironmentVariableW(L"VELMORA_LANG", value, 16);
+    if (length > 0) {
+        Text name = length < 16 ? wtf8_of_wide(std::wstring(value, length)) : Text("?");
+        named = language_named(name);
+        if (!named) {
+            error = UsageError{Message::unknown_language_in_environment, name};
+            return false;
+        }
+        language = *named;
+        return true;
+    }
+    language = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::chinese
+                                                                         : Language::english;
+    return true;
+}
+
 // A relative folder is taken against the console's current folder, and made
 // full so that the journal holds full paths. A full one stays as typed.
-bool full_folder(const Text& folder, Text& full, Text& error) {
+bool full_folder(const Text& folder, Text& full, Message& error) {
     if (root_length(folder) > 0) {
         full = folder;
         return true;
@@ -101,7 +131,7 @@ bool full_folder(const Text& folder, Text& full, Text& error) {
     // An empty folder is the root of the current drive, as in the window.
     if (!widen_exactly(folder.empty() ? Text("\\") : folder, wide) ||
         (wide = full_path(wide)).empty() || !narrow_exactly(wide, full)) {
-        error = "当前文件夹无法在代码页中准确表示：请给出完整的文件夹路径，或加 --unicode";
+        error = Message::current_folder_not_exact;
         return false;
     }
     return true;
@@ -110,11 +140,11 @@ bool full_folder(const Text& folder, Text& full, Text& error) {
 // The folder of --unicode, resolved as the system resolves it (relative,
 // "." and "..", "/", repeated separators); the names the walk then finds
 // are kept exactly.
-bool full_unicode_folder(const Text& folder, Text& full, Text& error) {
+bool full_unicode_folder(const Text& folder, Text& full, Message& error) {
     std::wstring wide;
     if (!wide_of_wtf8(folder.empty() ? Text("\\") : folder, wide) ||
         (wide = full_path(wide)).empty()) {
-        error = "无法得出文件夹的完整路径";
+        error = Message::no_full_folder;
         return false;
     }
     full = program_path(wide);
@@ -122,7 +152,8 @@ bool full_unicode_folder(const Text& folder, Text& full, Text& error) {
 }
 
 // JSON lines for --json, else the table of the command.
-std::unique_ptr<Reporter> reporter_for(const Options& options, Stream& out, Stream& err) {
+std::unique_ptr<Reporter> reporter_for(const Options& options, Language language, Stream& out,
+                                       Stream& err) {
     if (options.json) return std::make_unique<JsonReporter>(out);
     TableReporter::Kind kind = TableReporter::Kind::scan;
     if (options.command == Command::undo) {
@@ -130,11 +161,11 @@ std::unique_ptr<Reporter> reporter_for(const Options& options, Stream& out, Stre
     } else if (options.command != Command::scan) {
         kind = options.apply ? TableReporter::Kind::run : TableReporter::Kind::preview;
     }
-    return std::make_unique<TableReporter>(out, err, kind);
+    return std::make_unique<TableReporter>(out, err, kind, language);
 }
 
-// A message in the program's own text, then the argument it quotes (in the
-// stream's kind), converted as one text.
+// A message of the program's, then the argument it quotes (in the stream's
+// kind), converted as one text.
 int fail(Stream& err, const Text& message, int status, const Text& quoted = Text()) {
     err.write_text(err.own("velmora-cli: " + message) + shown_argument(quoted) + "\n");
     return status;
@@ -144,7 +175,7 @@ int fail(Stream& err, const Text& message, int status, const Text& quoted = Text
 int fail_on_journal(Stream& err, const Text& message, const Text& path, int status) {
     if (err.unicode()) return fail(err, message, status, path);
     std::wstring wide;
-    err.write_text("velmora-cli: " + message);
+    err.write_text(err.own("velmora-cli: " + message));
     if (!wide_of_wtf8(shown_argument(path), wide)) wide = wide_of(path, CP_UTF8);
     err.write_wide(wide + L"\n");
     return status;
@@ -152,18 +183,37 @@ int fail_on_journal(Stream& err, const Text& message, const Text& path, int stat
 
 int run(Stream& out, Stream& err) {
     std::vector<std::wstring> wide_arguments;
-    if (!read_wide_arguments(wide_arguments)) return fail(err, "无法读取命令行", kBadUsage);
+    bool read = read_wide_arguments(wide_arguments);
+    // --unicode is found before any argument is converted: on the arguments
+    // in WTF-8, which holds each exactly.
+    std::vector<Text> exact;
+    for (const std::wstring& argument : wide_arguments) exact.push_back(wtf8_of_wide(argument));
     Arguments parsed;
-    bool parsed_ok = parse_arguments(wide_arguments, parsed);
+    bool parsed_ok = read && parse_arguments(exact, wide_arguments, parsed);
     Options& options = parsed.options;
     if (parsed.unicode) {
         out.use_unicode();
         err.use_unicode();
     }
-    if (!parsed_ok) return fail(err, parsed.error, kBadUsage, parsed.quoted);
-    Text error;
+    // The language first, so that even a bad usage message comes in it. A
+    // language that names neither is told in both.
+    Language language = Language::english;
+    UsageError language_error;
+    if (!choose_language(parsed, parsed_ok, exact, language, language_error)) {
+        for (Language each : {Language::english, Language::chinese})
+            fail(err, message_text(each, language_error.message).data(), kBadUsage,
+                 language_error.quoted);
+        return kBadUsage;
+    }
+    auto text = [language](Message key, std::initializer_list<std::string_view> arguments = {}) {
+        return format_message(language, key, arguments);
+    };
+    if (!read) return fail(err, text(Message::command_line_unreadable), kBadUsage);
+    if (!parsed_ok)
+        return fail(err, text(parsed.error.message, {std::to_string(parsed.error.argument)}),
+                    kBadUsage, parsed.error.quoted);
     if (options.command == Command::help) {
-        out.write_text(out.own(usage_text()));
+        out.write_text(out.own(text(Message::usage)));
         return kAllDone;
     }
     if (options.command == Command::version) {
@@ -175,10 +225,11 @@ int run(Stream& out, Stream& err) {
         std::wstring path;
         std::string bytes;
         if (!wide_of_wtf8(options.journal_to_undo, path) || !read_whole_file(path, bytes))
-            return fail_on_journal(err, "无法读取日志：", options.journal_to_undo, kCannotGoOn);
+            return fail_on_journal(err, text(Message::journal_unreadable), options.journal_to_undo,
+                                   kCannotGoOn);
         JournalContents journal = read_journal(bytes);
         if (!journal.is_journal)
-            return fail_on_journal(err, "不是 Velmora 的日志：", options.journal_to_undo,
+            return fail_on_journal(err, text(Message::not_a_journal), options.journal_to_undo,
                                    kCannotGoOn);
         // The journal's paths say how to reach them, and how to show them.
         std::unique_ptr<FileSystem> fs;
@@ -190,25 +241,28 @@ int run(Stream& out, Stream& err) {
         } else {
             fs = std::make_unique<Win32FileSystem>();
         }
-        std::unique_ptr<Reporter> reporter = reporter_for(options, out, err);
+        std::unique_ptr<Reporter> reporter = reporter_for(options, language, out, err);
         if (journal.unread_bytes > 0) {
-            err.write_text(err.own("velmora-cli: 警告：日志在第 " +
-                                   std::to_string(journal.whole_lines) +
-                                   " 行之后已损坏或不完整，只按之前完整的记录撤销\n"));
+            err.write_text(err.own(
+                "velmora-cli: " +
+                text(Message::journal_damaged, {std::to_string(journal.whole_lines)}) + "\n"));
         }
         return undo_journal(*fs, journal, options.apply, *reporter);
     }
 
     std::unique_ptr<FileSystem> fs;
     Text folder;
+    Message folder_error = Message::no_full_folder;
     if (options.unicode) {
         fs = std::make_unique<Win32UnicodeFileSystem>();
-        if (!full_unicode_folder(options.folder, folder, error)) return fail(err, error, kBadUsage);
+        if (!full_unicode_folder(options.folder, folder, folder_error))
+            return fail(err, text(folder_error), kBadUsage);
     } else {
         fs = std::make_unique<Win32FileSystem>();
-        if (!full_folder(options.folder, folder, error)) return fail(err, error, kBadUsage);
+        if (!full_folder(options.folder, folder, folder_error))
+            return fail(err, text(folder_error), kBadUsage);
     }
-    std::unique_ptr<Reporter> reporter = reporter_for(options, out, err);
+    std::unique_ptr<Reporter> reporter = reporter_for(options, language, out, err);
     if (options.command == Command::scan) {
         return scan_files(*fs, folder, options.pattern, options.subfolders, *reporter);
     }
@@ -228,19 +282,17 @@ int run(Stream& out, Stream& err) {
         std::wstring path;
         if (wide_of_wtf8(options.new_journal, path)) journal = JournalFile::create(path);
         if (!journal) {
-            return fail_on_journal(err, "无法新建日志（已存在，或无法写入）：", options.new_journal,
+            return fail_on_journal(err, text(Message::journal_not_made), options.new_journal,
                                    kCannotGoOn);
         }
     } else {
         journal = JournalFile::create_default();
-        if (!journal)
-            return fail(err, "无法在 %LOCALAPPDATA%\\Velmora\\journals 中新建日志", kCannotGoOn);
+        if (!journal) return fail(err, text(Message::default_journal_not_made), kCannotGoOn);
     }
     reporter->journal(journal->path());
     SystemClock clock;
     int status = apply_renames(*fs, request, listed, *journal, *reporter, clock);
-    if (status == kCannotGoOn)
-        fail(err, "日志无法写入或无法写到磁盘上；此后没有再更名", kCannotGoOn);
+    if (status == kCannotGoOn) fail(err, text(Message::journal_not_written), kCannotGoOn);
     return status;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The command line of velmora-cli, taken apart. Every value is a text in the
 // ANSI code page, used as typed (no trimming), like the window's edit boxes.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "core/rename.h"
 #include "core/text.h"
 
@@ -25,15 +27,31 @@ struct Options {
     bool tag_given = false;
     // Names and paths in WTF-8, through the wide calls (scan and renames).
     bool unicode = false;
+    // --lang, which every command takes: the language of the output.
+    Text language_name;
+    std::optional<Language> language;
 };
 
-// The arguments after the program's name. False with a one-line message
-// (in the code page) for bad usage.
-bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error);
-// The same with the argument a message quotes apart (empty when it quotes
-// none), for a caller that converts the two differently; error then ends
-// where the argument would follow.
-bool parse_options(const std::vector<Text>& arguments, Options& options, Text& error, Text& quoted);
+// Bad usage: what is wrong, and the argument that shows it (empty when
+// there is none), which a message puts after its text.
+struct UsageError {
+    Message message = Message::no_command;
+    Text quoted;
+    std::size_t argument = 0;  // argument_not_exact: which argument, from 1
+};
+
+// The arguments after the program's name; false for bad usage. Language
+// free: the caller words the error in the language it chooses.
+bool parse_options(const std::vector<Text>& arguments, Options& options, UsageError& error);
+
+// The --lang value of arguments that could not be taken apart, read as far
+// as it can be: the language a bad usage message is worded in. Nothing when
+// none is named.
+std::optional<Language> language_of_arguments(const std::vector<Text>& arguments);
+
+// The message of a bad usage in one line, the argument it quotes shown by
+// shown_argument.
+Text usage_error_text(const UsageError& error, Language language);
 
 // An argument as a message quotes it: on one line, whatever it holds. A
 // control character (a line break, an escape that would colour a console)
@@ -43,8 +61,5 @@ Text shown_argument(const Text& argument);
 // Every command and option name the parser takes, as typed ("scan",
 // "--tag" ...): --help and the fuzz model are checked against it.
 std::vector<Text> known_names();
-
-// The usage text of --help.
-Text usage_text();
 
 }  // namespace velmora::cli

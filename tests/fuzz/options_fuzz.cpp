@@ -28,10 +28,10 @@ using velmora::cli::Options;
 using Arguments = std::vector<std::string>;
 
 // New names go at the end: the seed inputs spell the first ones by number.
-const char* const kWords[] = {"suffix",    "--tag",     "--filter",  "--pattern",
-                              "--apply",   "--journal", "--json",    "--subfolders",
-                              "--unicode", "scan",      "prefix",    "undo",
-                              "--help",    "-h",        "--version", "--"};
+const char* const kWords[] = {"suffix",    "--tag",  "--filter",     "--pattern", "--apply",
+                              "--journal", "--json", "--subfolders", "--unicode", "scan",
+                              "prefix",    "undo",   "--help",       "-h",        "--version",
+                              "--",        "--lang"};
 
 // ---- The model -------------------------------------------------------------
 
@@ -53,6 +53,8 @@ struct ModelOption {
 };
 const std::set<Command> kScanAndRenames = {Command::scan, Command::suffix, Command::prefix};
 const std::set<Command> kRenames = {Command::suffix, Command::prefix};
+const std::set<Command> kEvery = {Command::scan, Command::suffix, Command::prefix,
+                                  Command::undo, Command::help,   Command::version};
 const ModelOption kModelOptions[] = {
     {"--pattern", true, kScanAndRenames},
     {"--subfolders", false, kScanAndRenames},
@@ -62,6 +64,7 @@ const ModelOption kModelOptions[] = {
     {"--apply", false, {Command::suffix, Command::prefix, Command::undo}},
     {"--json", false, {Command::scan, Command::suffix, Command::prefix, Command::undo}},
     {"--unicode", false, kScanAndRenames},
+    {"--lang", true, kEvery},
 };
 
 const ModelOption* model_option(const std::string& name) {
@@ -84,7 +87,6 @@ bool model_parse(const Arguments& arguments, Options& o) {
         }
     }
     if (!known) return false;
-    if (o.command == Command::help || o.command == Command::version) return arguments.size() == 1;
     std::set<std::string> seen;
     Arguments positional;
     bool options_end = false;
@@ -110,7 +112,18 @@ bool model_parse(const Arguments& arguments, Options& o) {
         if (a == "--apply") o.apply = true;
         if (a == "--json") o.json = true;
         if (a == "--unicode") o.unicode = true;
+        if (a == "--lang") {
+            if (value == "zh") {
+                o.language = velmora::cli::Language::chinese;
+            } else if (value == "en") {
+                o.language = velmora::cli::Language::english;
+            } else {
+                return false;
+            }
+            o.language_name = value;
+        }
     }
+    if (o.command == Command::help || o.command == Command::version) return positional.empty();
     if (positional.size() != 1) return false;
     (o.command == Command::undo ? o.journal_to_undo : o.folder) = positional[0];
     if ((o.command == Command::suffix || o.command == Command::prefix) && !o.tag_given)
@@ -133,16 +146,19 @@ bool model_parse(const Arguments& arguments, Options& o) {
 
 void check(const Arguments& arguments) {
     Options options, model;
-    std::string error;
-    bool parsed = velmora::cli::parse_options(arguments, options, error);
+    velmora::cli::UsageError usage_error;
+    bool parsed = velmora::cli::parse_options(arguments, options, usage_error);
     if (parsed != model_parse(arguments, model))
         fail(parsed ? "the parser takes what the model refuses"
                     : "the parser refuses what the model takes",
              arguments);
     if (!parsed) {
-        if (error.empty()) fail("bad usage without a message", arguments);
-        for (unsigned char c : error) {
-            if (c < 0x20 || c == 0x7F) fail("a control character in the message", arguments);
+        for (auto language : {velmora::cli::Language::chinese, velmora::cli::Language::english}) {
+            std::string error = velmora::cli::usage_error_text(usage_error, language);
+            if (error.empty()) fail("bad usage without a message", arguments);
+            for (unsigned char c : error) {
+                if (c < 0x20 || c == 0x7F) fail("a control character in the message", arguments);
+            }
         }
         return;
     }
@@ -163,6 +179,7 @@ void check(const Arguments& arguments) {
         {"new journal given", options.new_journal_given == model.new_journal_given},
         {"tag given", options.tag_given == model.tag_given},
         {"unicode", options.unicode == model.unicode},
+        {"language", options.language == model.language},
     };
     for (const Field& field : fields) {
         if (!field.same) fail(field.name, arguments);

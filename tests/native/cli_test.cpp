@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "cli/journal_format.h"
 #include "cli/options.h"
@@ -355,6 +356,7 @@ TEST(Options, ArgumentsAreTakenApartAsDocumented) {
         Command command;
         Text folder, tag = "", pattern = "";
         bool apply = false, subfolders = false;
+        std::optional<Language> language = std::nullopt;
     } cases[] = {
         {.label = "options after the folder",
          .arguments = {"suffix", "D:\\d", "--tag", "T", "--apply"},
@@ -383,18 +385,42 @@ TEST(Options, ArgumentsAreTakenApartAsDocumented) {
          .arguments = {"scan", "--", "--odd folder"},
          .command = Command::scan,
          .folder = "--odd folder"},
+        // Every command takes --lang, wherever it stands.
+        {.label = "a language after the folder",
+         .arguments = {"scan", "D:\\d", "--lang", "en"},
+         .command = Command::scan,
+         .folder = "D:\\d",
+         .language = Language::english},
+        {.label = "a language before the folder",
+         .arguments = {"prefix", "--lang", "zh", "D:\\d", "--tag", "T"},
+         .command = Command::prefix,
+         .folder = "D:\\d",
+         .tag = "T",
+         .language = Language::chinese},
+        {.label = "a language with help",
+         .arguments = {"--help", "--lang", "en"},
+         .command = Command::help,
+         .folder = "",
+         .language = Language::english},
+        {.label = "a language with version",
+         .arguments = {"--version", "--lang", "zh"},
+         .command = Command::version,
+         .folder = "",
+         .language = Language::chinese},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Options options;
-        Text error;
-        ASSERT_TRUE(parse_options(c.arguments, options, error)) << error;
+        UsageError error;
+        ASSERT_TRUE(parse_options(c.arguments, options, error))
+            << usage_error_text(error, Language::english);
         EXPECT_EQ(options.command, c.command);
         EXPECT_EQ(options.folder, c.folder);
         EXPECT_EQ(options.tag, c.tag);
         EXPECT_EQ(options.pattern, c.pattern);
         EXPECT_EQ(options.apply, c.apply);
         EXPECT_EQ(options.subfolders, c.subfolders);
+        EXPECT_EQ(options.language, c.language);
     }
 }
 
@@ -414,22 +440,50 @@ TEST(Options, BadUsageIsRefusedWithOneLine) {
         {"two folders", {"scan", "D:\\d", "D:\\e"}},
         {"a journal without apply", {"suffix", "D:\\d", "--tag", "T", "--journal", "j"}},
         {"help with more", {"--help", "scan"}},
+        {"help with an option of another command", {"--help", "--tag", "T"}},
+        {"an unknown language", {"scan", "D:\\d", "--lang", "fr"}},
+        {"a language twice", {"scan", "D:\\d", "--lang", "en", "--lang", "zh"}},
+        {"a language without its value", {"scan", "D:\\d", "--lang"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Options options;
-        Text error;
+        UsageError error;
         EXPECT_FALSE(parse_options(c.arguments, options, error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find('\n'), Text::npos) << "the message is one line";
+        for (Language language : {Language::chinese, Language::english}) {
+            Text text = usage_error_text(error, language);
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.find('\n'), Text::npos) << "the message is one line";
+        }
     }
 }
 
-TEST(Options, HelpNamesEveryCommandAndOption) {
-    const Text help = usage_text();
-    for (const Text& name : known_names()) {
-        SCOPED_TRACE(name);
-        EXPECT_NE(help.find(name), Text::npos);
+// A command line that cannot be taken apart still gives its language to
+// its message, read as far as it can be.
+TEST(Options, ABadCommandLineStillGivesItsLanguage) {
+    struct Case {
+        const char* label;
+        std::vector<Text> arguments;
+        std::optional<Language> language;
+    } cases[] = {
+        {"an unknown command", {"rename", "--lang", "en"}, Language::english},
+        {"an unknown option before it", {"scan", "--x", "--lang", "zh"}, Language::chinese},
+        {"after the end of the options", {"scan", "--", "--lang", "en"}, std::nullopt},
+        {"a value it does not know", {"scan", "d", "--lang", "fr"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(language_of_arguments(c.arguments), c.language);
+    }
+}
+
+TEST(Options, HelpNamesEveryCommandAndOptionInBothLanguages) {
+    for (Language language : {Language::chinese, Language::english}) {
+        const Text help(message_text(language, Message::usage));
+        for (const Text& name : known_names()) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(help.find(" " + name), Text::npos);
+        }
     }
 }
 

@@ -44,7 +44,7 @@ std::string written_to(DWORD stream, const std::function<void(Stream& out, Strea
 std::string table_line() {
     return written_to(STD_OUTPUT_HANDLE, [](Stream& out, Stream& err) {
         EXPECT_FALSE(out.is_console());
-        TableReporter table(out, err, TableReporter::Kind::preview);
+        TableReporter table(out, err, TableReporter::Kind::preview, Language::chinese);
         table.file({"D:\\照片\\乗.txt", "D:\\照片\\乗TAG.txt", RenameOutcome::renamed, false});
     });
 }
@@ -102,7 +102,8 @@ TEST(CliConsole, ATableReachesAConsoleOfAnotherCodePageAsItsCharacters) {
 TEST(CliConsole, AFolderNotReadIsReportedOnItsOwnLine) {
     const Text folder = "D:\\照片\\乗\\";
     std::string table = written_to(STD_ERROR_HANDLE, [&](Stream& out, Stream& err) {
-        TableReporter(out, err, TableReporter::Kind::scan).folder_unreadable(folder);
+        TableReporter(out, err, TableReporter::Kind::scan, Language::chinese)
+            .folder_unreadable(folder);
     });
     EXPECT_EQ(table, "velmora-cli: 无法读取文件夹，其中的文件可能没有列出：" + folder + "\n");
     std::string json = written_to(STD_OUTPUT_HANDLE, [&](Stream& out, Stream&) {
@@ -138,7 +139,7 @@ TEST(CliConsole, UnicodeTablesAreExactOnAConsoleAndUtf8Redirected) {
     const std::wstring new_path = L"D:\\\U0001F600\\\uD55C" + kLoneHigh + L"TAG.txt";
     auto report = [&](Stream& out, Stream& err) {
         out.use_unicode();
-        TableReporter(out, err, TableReporter::Kind::preview)
+        TableReporter(out, err, TableReporter::Kind::preview, Language::chinese)
             .file({wtf8(old_path), wtf8(new_path), RenameOutcome::renamed, false});
     };
     ConsoleStandIn console;
@@ -152,6 +153,35 @@ TEST(CliConsole, UnicodeTablesAreExactOnAConsoleAndUtf8Redirected) {
     std::wstring shown_old = L"D:\\\U0001F600\\\uD55C\uFFFD.txt";
     std::wstring shown_new = L"D:\\\U0001F600\\\uD55C\uFFFDTAG.txt";
     EXPECT_EQ(redirected, utf8_of(L"改名  " + shown_old + L" -> " + shown_new + L"\n"));
+}
+
+// The table's words in the language chosen, around the same paths: the
+// status word, a refusal's reason and the summary.
+TEST(CliConsole, TheTableSpeaksTheLanguageChosen) {
+    struct Case {
+        Language language;
+        std::wstring expected;
+    } cases[] = {
+        {Language::chinese,
+         L"改名  D:\\照片\\a.txt -> D:\\照片\\aT.txt\n"
+         L"失败  D:\\照片\\b.txt -> D:\\照片\\bT.txt  （新路径已被占用）\n"
+         L"预览：共 2 个文件，1 个可以更名，1 个会失败。未改动任何文件；加 --apply 执行。\n"},
+        {Language::english,
+         L"rename  D:\\照片\\a.txt -> D:\\照片\\aT.txt\n"
+         L"fail  D:\\照片\\b.txt -> D:\\照片\\bT.txt  (the new path is taken)\n"
+         L"preview: 2 file(s), 1 can be renamed, 1 would fail. Nothing was changed; add --apply "
+         L"to do it.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language == Language::chinese ? "Chinese" : "English");
+        ConsoleStandIn console;
+        Stream err(STD_ERROR_HANDLE);
+        TableReporter table(console, err, TableReporter::Kind::preview, c.language);
+        table.file({"D:\\照片\\a.txt", "D:\\照片\\aT.txt", RenameOutcome::renamed, false});
+        table.file({"D:\\照片\\b.txt", "D:\\照片\\bT.txt", RenameOutcome::exists, false});
+        table.summary(2, 1, 1, false);
+        EXPECT_EQ(console.given, c.expected);
+    }
 }
 
 // --json with --unicode: paths are UTF-8 strings; a path that has none (an

@@ -185,7 +185,10 @@ TEST(CliUnicode, ArgumentsAndJournalPaths) {
     // Redirected, the table keeps its one encoding: what the code page
     // cannot hold is shown as "?" (--json has it exactly).
     ASSERT_FALSE(lines_of(run.out).empty());
-    EXPECT_EQ(lines_of(run.out).front(), "日志：" + to_ansi(journals.root()) + "\\??.journal");
+    // (Under code page 1252 the display language is English, and so is the
+    // table.)
+    const std::string journal_is = GetACP() == 1252 ? "journal: " : "日志：";
+    EXPECT_EQ(lines_of(run.out).front(), journal_is + to_ansi(journals.root()) + "\\??.journal");
     EXPECT_TRUE(tree.exists(L"aT.txt"));
     CliResult undone = run_cli({L"undo", journal, L"--apply"});
     EXPECT_EQ(undone.status, 0u) << undone.err;
