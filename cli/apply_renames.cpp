@@ -47,6 +47,7 @@ public:
         : fs_(fs),
           request_(request),
           files_(listed.files),
+          plan_(listed.plan),
           journal_(journal),
           reporter_(reporter),
           clock_(clock) {
@@ -61,6 +62,11 @@ public:
     JournalledRun& operator=(const JournalledRun&) = delete;
 
     Text path(int k) override { return files_[static_cast<std::size_t>(k)].first; }
+    bool planned_path(int k, Text& to) override {
+        if (plan_.empty()) return false;
+        to = plan_[static_cast<std::size_t>(k)].to;
+        return true;
+    }
     Text tag() override { return request_.tag; }
     Text filter() override { return request_.filter; }
     bool before_rename(int k, const Text&, const Text& to) override {
@@ -75,6 +81,7 @@ public:
         return journal_ok_;
     }
     RenameOutcome rename(FileSystem& fs, int k, const Text& from, const Text& to) override {
+        if (Objection refused = refusal(k)) return *refused;  // nothing is asked of the system
         const Prepared& file = current(k);
         if (!file.looked || clock_.milliseconds() - file.looked_at > kFreshLookMilliseconds)
             return fs.rename(from, to);
@@ -132,14 +139,24 @@ private:
     // the look, the key and the intent, on the other core.
     Prepared prepare(int k) {
         Text to;
-        new_path_of(request_, files_[static_cast<std::size_t>(k)].first, to);
+        if (!planned_path(k, to))
+            new_path_of(request_, files_[static_cast<std::size_t>(k)].first, to);
         return prepare(k, std::move(to));
+    }
+    Objection refusal(int k) const {
+        return plan_.empty() ? std::nullopt : plan_[static_cast<std::size_t>(k)].refused;
     }
     Prepared prepare(int k, Text to) {
         const auto& [from, entry] = files_[static_cast<std::size_t>(k)];
         Prepared file;
         file.to = std::move(to);
         file.looked_at = clock_.milliseconds();
+        // A file the rule refuses is journalled onto its own path: whatever
+        // reads the journal, an undo has nothing to take back.
+        if (refusal(k)) {
+            append_intent_line(file.intent, k, from, from, entry);
+            return file;
+        }
         // A name the rename refuses by its text alone is left to the rename.
         if (!fs_.check_names(from, file.to)) {
             if (std::optional<PathInfo> info = fs_.info(from)) {
@@ -155,7 +172,7 @@ private:
     }
     void report(int k, const Text& to, RenameOutcome outcome) {
         const auto& [from, entry] = files_[static_cast<std::size_t>(k)];
-        reporter_.file({from, to, outcome, moves(fs_, from, entry.name, to)});
+        reporter_.file({from, to, outcome, !refusal(k) && moves(fs_, from, entry.name, to)});
         reporter_.progress(k + 1, static_cast<int>(files_.size()));
     }
     void report(const Chunk& chunk) {
@@ -213,7 +230,8 @@ private:
 
     FileSystem& fs_;
     const RenameRequest& request_;
-    const std::vector<std::pair<Text, DirectoryEntry>>& files_;
+    const std::vector<ListedFile>& files_;
+    const std::vector<PlannedRename>& plan_;
     JournalWriter& journal_;
     Reporter& reporter_;
     Clock& clock_;
@@ -232,7 +250,18 @@ private:
 ListedFiles list_files(FileSystem& fs, const RenameRequest& request) {
     Collector collector(request.subfolders);
     collect_files(fs, request.folder, request.pattern, collector);
-    return std::move(collector.listed);
+    ListedFiles listed = std::move(collector.listed);
+    if (!request.replace) return listed;
+    put_in_order(listed.files, request.order, fs);
+    Replacer replacer(*request.replace, fs);
+    listed.plan.reserve(listed.files.size());
+    for (const auto& [path, entry] : listed.files) {
+        PlannedRename planned;
+        std::string_view folder(path.data(), path.size() - entry.name.size());
+        planned.refused = replacer.next(folder, entry, planned.to);
+        listed.plan.push_back(std::move(planned));
+    }
+    return listed;
 }
 
 int apply_renames(FileSystem& fs, const RenameRequest& request, const ListedFiles& listed,

@@ -16,6 +16,10 @@ const char* reason_code(RenameOutcome outcome) {
             return "not-exact";
         case RenameOutcome::gone:
             return "gone";
+        case RenameOutcome::bad_name:
+            return "bad-name";
+        case RenameOutcome::pattern_limit:
+            return "pattern-limit";
         case RenameOutcome::failed:
             break;
     }

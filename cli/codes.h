@@ -3,6 +3,7 @@
 // reason codes, hexadecimal bytes and decimal numbers. Neither includes the
 // other; both include this.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,13 @@ namespace velmora::cli {
 inline constexpr RenameOutcome kReasonOutcomes[] = {
     RenameOutcome::renamed,  RenameOutcome::exists,    RenameOutcome::no_folder,
     RenameOutcome::too_long, RenameOutcome::not_exact, RenameOutcome::gone,
-    RenameOutcome::failed,
+    RenameOutcome::failed,   RenameOutcome::bad_name,  RenameOutcome::pattern_limit,
 };
+static_assert(std::size(kReasonOutcomes) == kOutcomeCount, "every outcome has its reason code");
 
 // The reason code of an outcome: "renamed", "exists", "no-folder",
-// "too-long", "not-exact", "gone", "failed".
+// "too-long", "not-exact", "gone", "failed", "bad-name", "pattern-limit".
+// A reader of a journal older than the last two reads them as "failed".
 const char* reason_code(RenameOutcome outcome);
 // The outcome a reason code stands for; failed for a code not among them.
 RenameOutcome outcome_of_code(std::string_view code);

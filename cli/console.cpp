@@ -58,6 +58,10 @@ Message reason_message(RenameOutcome outcome, bool unicode) {
             return unicode ? Message::reason_not_exact_unicode : Message::reason_not_exact;
         case RenameOutcome::gone:
             return Message::reason_gone;
+        case RenameOutcome::bad_name:
+            return Message::reason_bad_name;
+        case RenameOutcome::pattern_limit:
+            return Message::reason_pattern_limit;
     }
     return Message::reason_failed;
 }

@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "cli/runs.h"
 #include "cli/system_clock.h"
+#include "core/pattern.h"
 #include "core/wtf8.h"
 #include "platform/path_root.h"
 #include "platform/win32/code_page.h"
@@ -79,7 +80,8 @@ bool parse_arguments(const std::vector<Text>& exact, const std::vector<std::wstr
         arguments.push_back(argument);
     }
     if (!parse_options(arguments, options, parsed.error)) return false;
-    for (const Text* field : {&options.folder, &options.pattern, &options.tag, &options.filter}) {
+    for (const Text* field : {&options.folder, &options.pattern, &options.tag, &options.filter,
+                              &options.find, &options.with}) {
         if (marked && *field == kJournalMark) return refuse_argument(parsed, marked);
     }
     options.journal_to_undo = journals.journal_to_undo;
@@ -149,6 +151,27 @@ bool full_unicode_folder(const Text& folder, Text& full, Message& error) {
     }
     full = program_path(wide);
     return true;
+}
+
+// The message of a refused template.
+Message template_message(TemplateError::Kind kind) {
+    switch (kind) {
+        case TemplateError::Kind::dollar:
+            break;
+        case TemplateError::Kind::group_in_literal:
+            return Message::template_group_in_literal;
+        case TemplateError::Kind::backslash:
+            return Message::template_backslash;
+        case TemplateError::Kind::number:
+            return Message::template_number;
+        case TemplateError::Kind::group_missing:
+            return Message::template_group_missing;
+        case TemplateError::Kind::name_missing:
+            return Message::template_name_missing;
+        case TemplateError::Kind::not_text:
+            return Message::template_not_text;
+    }
+    return Message::template_dollar;
 }
 
 // JSON lines for --json, else the table of the command.
@@ -251,14 +274,50 @@ int run(Stream& out, Stream& err) {
     }
 
     std::unique_ptr<FileSystem> fs;
+    if (options.unicode) {
+        fs = std::make_unique<Win32UnicodeFileSystem>();
+    } else {
+        fs = std::make_unique<Win32FileSystem>();
+    }
+    // replace's pattern and template are taken apart before anything is
+    // listed: a refused one renames nothing.
+    std::unique_ptr<Pattern> pattern;
+    ReplaceRule rule;
+    if (options.command == Command::replace) {
+        std::u16string find, with;
+        // Both are exact texts of the mode by now (the default mode refused
+        // any other).
+        fs->utf16_of(options.find, find);
+        fs->utf16_of(options.with, with);
+        PatternError pattern_error;
+        pattern = compile_pattern(find, {options.regex, options.ignore_case, options.first},
+                                  pattern_error);
+        if (!pattern) {
+            return fail(err,
+                        text(Message::pattern_refused,
+                             {std::to_string(pattern_error.offset + 1), pattern_error.message}),
+                        kBadUsage);
+        }
+        TemplateError template_error;
+        if (!parse_template(with, options.regex, rule.replacement, template_error) ||
+            !check_groups(rule.replacement, pattern->capture_count(), pattern->group_names(),
+                          template_error)) {
+            return fail(err,
+                        text(template_message(template_error.kind),
+                             {std::to_string(template_error.offset + 1)}),
+                        kBadUsage);
+        }
+        rule.pattern = pattern.get();
+        rule.scope = options.scope;
+        rule.start = options.start;
+        rule.step = options.step;
+    }
     Text folder;
     Message folder_error = Message::no_full_folder;
     if (options.unicode) {
-        fs = std::make_unique<Win32UnicodeFileSystem>();
         if (!full_unicode_folder(options.folder, folder, folder_error))
             return fail(err, text(folder_error), kBadUsage);
     } else {
-        fs = std::make_unique<Win32FileSystem>();
         if (!full_folder(options.folder, folder, folder_error))
             return fail(err, text(folder_error), kBadUsage);
     }
@@ -273,6 +332,10 @@ int run(Stream& out, Stream& err) {
                           options.tag,
                           options.filter,
                           options.unicode ? TextWalk::wtf8 : TextWalk::code_page};
+    if (options.command == Command::replace) {
+        request.replace = &rule;
+        request.order = options.order;
+    }
     if (!options.apply) return preview_renames(*fs, request, *reporter);
 
     // The journal is made after the scan, so that it never lists itself.

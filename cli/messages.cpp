@@ -27,6 +27,35 @@ constexpr Row kRows[] = {
      "no --tag given (for an empty tag write --tag \"\")"},
     {Message::journal_without_apply, "--journal 只能和 --apply 一起用",
      "--journal goes only with --apply"},
+    {Message::no_find_given, "缺少 --find", "no --find given"},
+    {Message::bad_scope, "--in 只能是 stem、name 或 extension：",
+     "--in takes stem, name or extension: "},
+    {Message::bad_sort, "--sort 只能是 natural、listed 或 modified：",
+     "--sort takes natural, listed or modified: "},
+    {Message::bad_number, "--start 和 --step 要求整数（可带负号，最多 9 位数字）：",
+     "--start and --step take a whole number (a minus sign, then at most 9 digits): "},
+    {Message::pattern_refused, "--find 的正则表达式无法编译（第 %1 个字符处）：%2",
+     "the pattern of --find does not compile (at character %1): %2"},
+    {Message::template_dollar,
+     "--with 第 %1 个字符处的 $ 后面要跟 $、数字、{数字} 或 {名称}（字面的 $ 请写 $$）",
+     "--with at character %1: $ must be followed by $, digits, {digits} or {name} (a literal $ "
+     "is $$)"},
+    {Message::template_group_in_literal,
+     "--with 第 %1 个字符处引用了分组；不加 --regex 时只能用 $0",
+     "--with at character %1 names a group; without --regex only $0 is there"},
+    {Message::template_backslash, "--with 第 %1 个字符处的 \\ 后面只能是 U、L、E、u 或 l",
+     "--with at character %1: \\ must be followed by U, L, E, u or l"},
+    {Message::template_number, "--with 第 %1 个字符处的 {n: 后面要跟 1 到 9 的一位数字和 }",
+     "--with at character %1: {n: must be followed by one digit 1 to 9 and }"},
+    {Message::template_group_missing,
+     "--with 第 %1 个字符处引用的分组在 --find 中不存在（$12 是第 12 组；第 1 组后跟 2 请写 "
+     "${1}2）",
+     "--with at character %1 names a group --find does not have ($12 is group 12; group 1 "
+     "followed by 2 is ${1}2)"},
+    {Message::template_name_missing, "--with 第 %1 个字符处引用的命名分组在 --find 中不存在",
+     "--with at character %1 names a group --find does not have"},
+    {Message::template_not_text, "--with 第 %1 个字符处不是有效的文本（不成对的代理项）",
+     "--with at character %1 is no valid text (a surrogate without its pair)"},
     {Message::unknown_language, "未知的语言（--lang 可以是 zh 或 en）：",
      "unknown language (--lang takes zh or en): "},
     {Message::unknown_language_in_environment,
@@ -77,6 +106,14 @@ constexpr Row kRows[] = {
      "ending in a full stop or a space), or is no valid text"},
     {Message::reason_gone, "文件已不在原处", "the file is no longer where it was"},
     {Message::reason_failed, "系统拒绝了更名", "the system refused the rename"},
+    {Message::reason_bad_name,
+     "新名称不能用作文件名（空、. 或 ..、含有 \\ / : * ? \" < > | 或控制字符、以句点或空格结尾，"
+     "或是 CON、NUL、COM1 之类的设备名）",
+     "the new name cannot be a file's name (empty, . or .., holds \\ / : * ? \" < > | or a "
+     "control character, ends in a full stop or a space, or is a device name like CON, NUL, "
+     "COM1)"},
+    {Message::reason_pattern_limit, "在这个名称上查找达到了正则表达式的计算上限",
+     "searching this name reached the pattern's limits"},
     {Message::summary_preview,
      "预览：共 %1 个文件，%2 个可以更名，%3 个会失败。未改动任何文件；加 --apply 执行。",
      "preview: %1 file(s), %2 can be renamed, %3 would fail. Nothing was changed; add --apply "
@@ -98,6 +135,10 @@ constexpr Row kRows[] = {
      "                     [--subfolders] [--apply] [--journal 日志文件] [--json] [--unicode]\n"
      "  velmora-cli prefix 文件夹 --tag 标签 [--filter 过滤文本] [--pattern 通配符]\n"
      "                     [--subfolders] [--apply] [--journal 日志文件] [--json] [--unicode]\n"
+     "  velmora-cli replace 文件夹 --find 查找 [--with 模板] [--regex] [--ignore-case] [--first]\n"
+     "                     [--in stem|name|extension] [--start N] [--step N]\n"
+     "                     [--sort natural|listed|modified] [--pattern 通配符] [--subfolders]\n"
+     "                     [--apply] [--journal 日志文件] [--json] [--unicode]\n"
      "  velmora-cli undo   日志文件 [--apply] [--json]\n"
      "  velmora-cli --help | -h | --version\n"
      "  每个命令都接受 --lang zh|en。\n"
@@ -109,6 +150,8 @@ constexpr Row kRows[] = {
      "        也可能改动文件夹名称，把文件移到另一个文件夹。\n"
      "        不加 --apply 时只是预览：逐个文件说明将会发生什么，不改动任何文件。\n"
      "        加 --apply 时执行更名，并写下日志，之后可以用 undo 撤销。\n"
+     "replace 在每个文件的名称中查找并替换；只改名称本身，从不改文件夹。预览、日志、\n"
+     "        撤销与 suffix、prefix 相同。\n"
      "undo    按日志把改过的文件改回原名；不加 --apply 时只是预览。\n"
      "\n"
      "选项：\n"
@@ -122,6 +165,25 @@ constexpr Row kRows[] = {
      "  --unicode          scan、suffix、prefix：名称可含任何字符（如表情符号、韩文），\n"
      "                     路径可超过 259 个字符；规则不变。日志注明此模式，\n"
      "                     undo 按日志自动选用，不接受 --unicode。\n"
+     "\n"
+     "replace 的选项：\n"
+     "  --find 文本        要查找的文本；加 --regex 时为正则表达式（PCRE2 语法，\n"
+     "                     \\d、\\w、\\b 和大小写适用于各种文字）\n"
+     "  --with 模板        替换成的文本（默认为空：删去找到的文本）。$0 为找到的整段，\n"
+     "                     $1、${1}、${名称} 为分组，$$ 为 $；\\U…\\E 大写，\\L…\\E 小写，\n"
+     "                     \\u、\\l 只改下一个字符；{n} 为编号，{n:3} 补零到至少 3 位；\n"
+     "                     {{ 为 {\n"
+     "  --regex            把 --find 当作正则表达式\n"
+     "  --ignore-case      不区分大小写（按 Unicode）\n"
+     "  --first            只替换第一处（默认替换每一处）\n"
+     "  --in 范围          stem（默认：最后一个句点之前）、name（整个名称）或\n"
+     "                     extension（最后一个句点之后）\n"
+     "  --start N          第一个编号（默认 1）\n"
+     "  --step N           编号的间隔（默认 1，可以为负）\n"
+     "  --sort 顺序        更名和编号的顺序：natural（默认：文件夹按扫描的顺序，文件夹内\n"
+     "                     按名称，数字按数值）、listed（扫描的顺序）或 modified（按修改\n"
+     "                     时间，从旧到新）\n"
+     "\n"
      "  --lang zh|en       输出的语言：中文或英文。默认按环境变量 VELMORA_LANG，\n"
      "                     否则按 Windows 的显示语言（中文时用中文，否则用英文）。\n"
      "                     --json、退出状态和日志不随语言改变。\n"
@@ -137,6 +199,10 @@ constexpr Row kRows[] = {
      "                     [--subfolders] [--apply] [--journal FILE] [--json] [--unicode]\n"
      "  velmora-cli prefix FOLDER --tag T [--filter F] [--pattern P]\n"
      "                     [--subfolders] [--apply] [--journal FILE] [--json] [--unicode]\n"
+     "  velmora-cli replace FOLDER --find F [--with W] [--regex] [--ignore-case] [--first]\n"
+     "                     [--in stem|name|extension] [--start N] [--step N]\n"
+     "                     [--sort natural|listed|modified] [--pattern P] [--subfolders]\n"
+     "                     [--apply] [--journal FILE] [--json] [--unicode]\n"
      "  velmora-cli undo   JOURNAL [--apply] [--json]\n"
      "  velmora-cli --help | -h | --version\n"
      "  Every command takes --lang zh|en.\n"
@@ -150,6 +216,8 @@ constexpr Row kRows[] = {
      "        Without --apply only a preview: what would happen to each file, and\n"
      "        nothing is changed. With --apply the files are renamed and a journal\n"
      "        is written, which undo can take back.\n"
+     "replace finds and replaces text in each file's name; only the name itself, never\n"
+     "        a folder. Preview, journal and undo as for suffix and prefix.\n"
      "undo    renames back the files a journal lists; without --apply only a preview.\n"
      "\n"
      "Options:\n"
@@ -165,6 +233,27 @@ constexpr Row kRows[] = {
      "                     Korean ...) and paths may be longer than 259 characters;\n"
      "                     the rules stay the same. The journal says so, and undo\n"
      "                     takes the mode from it (undo takes no --unicode).\n"
+     "\n"
+     "Options of replace:\n"
+     "  --find F           the text to find; with --regex a regular expression (PCRE2's\n"
+     "                     syntax; \\d, \\w, \\b and case cover every script)\n"
+     "  --with W           what it becomes (empty when not given: the text found is\n"
+     "                     removed). $0 the whole match, $1, ${1}, ${name} a group, $$ a\n"
+     "                     dollar sign; \\U...\\E upper case, \\L...\\E lower case, \\u, \\l\n"
+     "                     the next character only; {n} the file's number, {n:3} padded\n"
+     "                     with zeros to at least 3 digits; {{ a {\n"
+     "  --regex            --find is a regular expression\n"
+     "  --ignore-case      compare by Unicode case\n"
+     "  --first            only the first match (by default every one)\n"
+     "  --in SCOPE         stem (the default: before the last full stop), name (the whole\n"
+     "                     name) or extension (after the last full stop)\n"
+     "  --start N          the first number (1 by default)\n"
+     "  --step N           the step between numbers (1 by default, may be negative)\n"
+     "  --sort ORDER       the order of renames and numbers: natural (the default:\n"
+     "                     folders as the scan goes, names in a folder as a person reads\n"
+     "                     them, img2 before img10), listed (the scan's order) or\n"
+     "                     modified (by last-write time, oldest first)\n"
+     "\n"
      "  --lang zh|en       the language of the output: Chinese or English. By default\n"
      "                     the environment variable VELMORA_LANG, else Windows' display\n"
      "                     language (Chinese when it is Chinese, else English).\n"

@@ -34,6 +34,19 @@ enum class Message {
     no_folder_given,
     no_tag_given,
     journal_without_apply,
+    no_find_given,
+    bad_scope,
+    bad_sort,
+    bad_number,
+    // A pattern or a template refused, before anything is listed.
+    pattern_refused,  // %1: where (from 1), %2: the engine's message
+    template_dollar,  // %1: where (from 1), for each of these
+    template_group_in_literal,
+    template_backslash,
+    template_number,
+    template_group_missing,
+    template_name_missing,
+    template_not_text,
     unknown_language,
     unknown_language_in_environment,
     argument_not_exact,  // %1: the argument's number, from 1
@@ -64,6 +77,8 @@ enum class Message {
     reason_not_exact_unicode,
     reason_gone,
     reason_failed,
+    reason_bad_name,
+    reason_pattern_limit,
     summary_preview,       // %1 files, %2 can be renamed, %3 would fail
     summary_undo_preview,  // the same for an undo
     summary_run,           // %1 files, %2 renamed, %3 failed

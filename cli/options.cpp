@@ -13,9 +13,9 @@ struct CommandName {
     Command command;
 };
 constexpr CommandName kCommands[] = {
-    {"scan", Command::scan},         {"suffix", Command::suffix}, {"prefix", Command::prefix},
-    {"undo", Command::undo},         {"--help", Command::help},   {"-h", Command::help},
-    {"--version", Command::version},
+    {"scan", Command::scan},         {"suffix", Command::suffix},   {"prefix", Command::prefix},
+    {"undo", Command::undo},         {"--help", Command::help},     {"-h", Command::help},
+    {"--version", Command::version}, {"replace", Command::replace},
 };
 
 bool renames(Command command) {
@@ -28,9 +28,12 @@ constexpr Commands bit(Command command) {
     return 1u << static_cast<unsigned>(command);
 }
 constexpr Commands kRenames = bit(Command::suffix) | bit(Command::prefix);
-constexpr Commands kScanAndRenames = bit(Command::scan) | kRenames;
+constexpr Commands kReplace = bit(Command::replace);
+// The commands that rename listed files.
+constexpr Commands kRuns = kRenames | kReplace;
+constexpr Commands kScanAndRuns = bit(Command::scan) | kRuns;
 constexpr Commands kEvery =
-    kScanAndRenames | bit(Command::undo) | bit(Command::help) | bit(Command::version);
+    kScanAndRuns | bit(Command::undo) | bit(Command::help) | bit(Command::version);
 
 // Every option: its name, the commands that take it, and the field it sets.
 // A value option (value set) takes the next argument into that field, and
@@ -43,19 +46,96 @@ struct OptionRow {
     bool Options::*flag = nullptr;
 };
 constexpr OptionRow kOptions[] = {
-    {.name = "--pattern", .commands = kScanAndRenames, .value = &Options::pattern},
-    {.name = "--subfolders", .commands = kScanAndRenames, .flag = &Options::subfolders},
+    {.name = "--pattern", .commands = kScanAndRuns, .value = &Options::pattern},
+    {.name = "--subfolders", .commands = kScanAndRuns, .flag = &Options::subfolders},
     {.name = "--tag", .commands = kRenames, .value = &Options::tag, .given = &Options::tag_given},
     {.name = "--filter", .commands = kRenames, .value = &Options::filter},
+    {.name = "--find",
+     .commands = kReplace,
+     .value = &Options::find,
+     .given = &Options::find_given},
+    {.name = "--with", .commands = kReplace, .value = &Options::with},
+    {.name = "--regex", .commands = kReplace, .flag = &Options::regex},
+    {.name = "--ignore-case", .commands = kReplace, .flag = &Options::ignore_case},
+    {.name = "--first", .commands = kReplace, .flag = &Options::first},
+    {.name = "--in",
+     .commands = kReplace,
+     .value = &Options::scope_name,
+     .given = &Options::scope_given},
+    {.name = "--start",
+     .commands = kReplace,
+     .value = &Options::start_text,
+     .given = &Options::start_given},
+    {.name = "--step",
+     .commands = kReplace,
+     .value = &Options::step_text,
+     .given = &Options::step_given},
+    {.name = "--sort",
+     .commands = kReplace,
+     .value = &Options::order_name,
+     .given = &Options::order_given},
     {.name = "--journal",
-     .commands = kRenames,
+     .commands = kRuns,
      .value = &Options::new_journal,
      .given = &Options::new_journal_given},
-    {.name = "--apply", .commands = kRenames | bit(Command::undo), .flag = &Options::apply},
-    {.name = "--json", .commands = kScanAndRenames | bit(Command::undo), .flag = &Options::json},
-    {.name = "--unicode", .commands = kScanAndRenames, .flag = &Options::unicode},
+    {.name = "--apply", .commands = kRuns | bit(Command::undo), .flag = &Options::apply},
+    {.name = "--json", .commands = kScanAndRuns | bit(Command::undo), .flag = &Options::json},
+    {.name = "--unicode", .commands = kScanAndRuns, .flag = &Options::unicode},
     {.name = "--lang", .commands = kEvery, .value = &Options::language_name},
 };
+
+// A number of --start or --step: an optional minus sign, then one to nine
+// digits (so that start + step * k stays well inside 64 bits for any k a
+// run can reach).
+bool number_of(const Text& text, std::int64_t& value) {
+    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == at || text.size() - at > 9) return false;
+    std::int64_t n = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    value = at ? -n : n;
+    return true;
+}
+
+// replace's values that name one of a few words or a number; false with the
+// error for any other.
+bool replace_values(Options& options, UsageError& error) {
+    auto refuse = [&error](Message message, const Text& quoted) {
+        error.message = message;
+        error.quoted = quoted;
+        return false;
+    };
+    if (!options.find_given) return refuse(Message::no_find_given, Text());
+    if (options.scope_given) {
+        if (options.scope_name == "stem") {
+            options.scope = Scope::stem;
+        } else if (options.scope_name == "name") {
+            options.scope = Scope::name;
+        } else if (options.scope_name == "extension") {
+            options.scope = Scope::extension;
+        } else {
+            return refuse(Message::bad_scope, options.scope_name);
+        }
+    }
+    if (options.order_given) {
+        if (options.order_name == "natural") {
+            options.order = Order::natural;
+        } else if (options.order_name == "listed") {
+            options.order = Order::listed;
+        } else if (options.order_name == "modified") {
+            options.order = Order::modified;
+        } else {
+            return refuse(Message::bad_sort, options.order_name);
+        }
+    }
+    if (options.start_given && !number_of(options.start_text, options.start))
+        return refuse(Message::bad_number, options.start_text);
+    if (options.step_given && !number_of(options.step_text, options.step))
+        return refuse(Message::bad_number, options.step_text);
+    return true;
+}
 
 const OptionRow* option_named(const Text& name) {
     for (const OptionRow& row : kOptions) {
@@ -138,6 +218,7 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, UsageEr
                                                        : Message::no_folder_given);
     (options.command == Command::undo ? options.journal_to_undo : options.folder) = positional[0];
     if (renames(options.command) && !options.tag_given) return refuse(Message::no_tag_given);
+    if (options.command == Command::replace && !replace_values(options, error)) return false;
     if (options.new_journal_given && !options.apply) return refuse(Message::journal_without_apply);
     return true;
 }

@@ -1,17 +1,20 @@
 #pragma once
 // The command line of velmora-cli, taken apart. Every value is a text in the
 // ANSI code page, used as typed (no trimming), like the window's edit boxes.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/messages.h"
 #include "core/rename.h"
+#include "core/replace_rule.h"
+#include "core/run_order.h"
 #include "core/text.h"
 
 namespace velmora::cli {
 
-enum class Command { help, version, scan, suffix, prefix, undo };
+enum class Command { help, version, scan, suffix, prefix, undo, replace };
 
 struct Options {
     Command command = Command::help;
@@ -27,6 +30,15 @@ struct Options {
     bool tag_given = false;
     // Names and paths in WTF-8, through the wide calls (scan and renames).
     bool unicode = false;
+    // replace: what is found and what it becomes, and how.
+    Text find, with;
+    bool find_given = false;
+    bool regex = false, ignore_case = false, first = false;
+    Text scope_name, start_text, step_text, order_name;  // as typed
+    bool scope_given = false, start_given = false, step_given = false, order_given = false;
+    Scope scope = Scope::stem;
+    std::int64_t start = 1, step = 1;
+    Order order = Order::natural;
     // --lang, which every command takes: the language of the output.
     Text language_name;
     std::optional<Language> language;

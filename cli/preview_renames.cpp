@@ -6,27 +6,33 @@
 #include "core/scan.h"
 
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace velmora::cli {
 namespace {
 
 // The preview reports each file as the walk finds it: nothing of the list is
-// kept, and the walk's reading of each folder serves the prediction too.
+// kept, and the walk's reading of each folder serves the prediction too. A
+// replace in natural order keeps one folder's files until the walk leaves
+// that folder (its names sorted first); in the order of times, every file
+// until the walk ends.
 class Previewer : public FileCollector {
 public:
     Previewer(FileSystem& fs, const RenameRequest& request, Reporter& reporter)
-        : predictor_(fs), request_(request), reporter_(reporter) {}
+        : predictor_(fs), request_(request), reporter_(reporter), fs_(fs) {
+        if (request.replace) replacer_.emplace(*request.replace, fs);
+    }
     void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
                      const std::vector<DirectoryEntry>& subfolders) override {
         predictor_.folder_read(folder, files, subfolders);
     }
     void found(const Text& path, const DirectoryEntry& entry) override {
-        new_path_of(request_, path, new_path_);
-        std::string_view folder(path.data(), path.size() - entry.name.size());
-        RenamePredictor::Prediction prediction = predictor_.predict(folder, entry, new_path_);
-        tally.count(prediction.outcome);
-        reporter_.file({path, new_path_, prediction.outcome, prediction.moves});
+        if (!replacer_ || request_.order == Order::listed) return predict(path, entry);
+        if (request_.order == Order::natural && !waiting_.empty() &&
+            !same_folder(waiting_.back(), path, entry))
+            predict_waiting();
+        waiting_.emplace_back(path, entry);
     }
     void folder_unreadable(const Text& folder) override {
         ++tally.unreadable_folders;
@@ -34,13 +40,44 @@ public:
     }
     bool include_subfolders() override { return request_.subfolders; }
 
+    // Once the walk has ended: the files still kept, in their order.
+    void finish() { predict_waiting(); }
+
     Tally tally;
 
 private:
+    static bool same_folder(const ListedFile& file, const Text& path, const DirectoryEntry& entry) {
+        return std::string_view(file.first)
+                   .substr(0, file.first.size() - file.second.name.size()) ==
+               std::string_view(path).substr(0, path.size() - entry.name.size());
+    }
+    void predict_waiting() {
+        put_in_order(waiting_, request_.order, fs_);
+        for (const auto& [path, entry] : waiting_) predict(path, entry);
+        waiting_.clear();
+    }
+    void predict(const Text& path, const DirectoryEntry& entry) {
+        std::string_view folder(path.data(), path.size() - entry.name.size());
+        if (!replacer_) {
+            new_path_of(request_, path, new_path_);
+        } else if (Objection refused = replacer_->next(folder, entry, new_path_)) {
+            // The rule's own refusals ask the system nothing.
+            tally.count(*refused);
+            reporter_.file({path, new_path_, *refused, false});
+            return;
+        }
+        RenamePredictor::Prediction prediction = predictor_.predict(folder, entry, new_path_);
+        tally.count(prediction.outcome);
+        reporter_.file({path, new_path_, prediction.outcome, prediction.moves});
+    }
+
     RenamePredictor predictor_;
     const RenameRequest& request_;
     Reporter& reporter_;
-    Text new_path_;  // one buffer for every file's new path
+    FileSystem& fs_;
+    std::optional<Replacer> replacer_;
+    std::vector<ListedFile> waiting_;  // kept for their order
+    Text new_path_;                    // one buffer for every file's new path
 };
 
 // Gives what a walk finds to a collector on a thread of its own, in the same
@@ -155,6 +192,7 @@ int preview_renames(FileSystem& fs, const RenameRequest& request, Reporter& repo
         CollectorThread beside(previewer);
         collect_files(fs, request.folder, request.pattern, beside);
     }
+    previewer.finish();
     const Tally& tally = previewer.tally;
     reporter.summary(tally.files, tally.ok, tally.failed, false);
     return tally.status();

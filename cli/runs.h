@@ -10,6 +10,8 @@
 #include "cli/journal_writer.h"
 #include "cli/reporter.h"
 #include "core/rename.h"
+#include "core/replace_rule.h"
+#include "core/run_order.h"
 #include "platform/file_system.h"
 
 namespace velmora::cli {
@@ -27,6 +29,10 @@ struct RenameRequest {
     Text tag, filter;
     // How the texts are held: ANSI, or WTF-8 (--unicode); the journal says so.
     TextWalk walk = TextWalk::code_page;
+    // replace: its rule (rule above is then not used) and the order of the
+    // run; null for suffix and prefix, which run in the walk's order.
+    const ReplaceRule* replace = nullptr;
+    Order order = Order::natural;
 };
 
 // Lists the files as 先看看 would, each as the walk finds it.
@@ -39,9 +45,19 @@ int preview_renames(FileSystem& fs, const RenameRequest& request, Reporter& repo
 // The files a run will work through, in list order, as the walk saw them,
 // and the folders the walk could not read (wholly): files of theirs may be
 // missing from the list.
+// For replace, in the run's order, with each file's new path fixed before
+// the run starts (plan, one a file): every number follows from the listing
+// and the rule alone, never from what the disk answers.
+struct PlannedRename {
+    Text to;
+    // Why the rule refuses the file (nothing is asked of the system); to is
+    // then what a report shows.
+    Objection refused;
+};
 struct ListedFiles {
-    std::vector<std::pair<Text, DirectoryEntry>> files;
+    std::vector<ListedFile> files;
     std::vector<Text> unreadable_folders;
+    std::vector<PlannedRename> plan;  // replace only
 };
 ListedFiles list_files(FileSystem& fs, const RenameRequest& request);
 

@@ -64,9 +64,12 @@ template <TextWalk W>
 int run_renames(FileSystem& fs, Rule rule, int count, RenameRun& run) {
     for (int k = 0; k < count; ++k) {
         Text from = run.path(k);
-        Text tag = run.tag();
-        Text filter = run.filter();
-        Text to = compute_new_path<W>(from, rule, tag, filter);
+        Text to;
+        if (!run.planned_path(k, to)) {
+            Text tag = run.tag();
+            Text filter = run.filter();
+            to = compute_new_path<W>(from, rule, tag, filter);
+        }
         if (!run.before_rename(k, from, to)) return k;
         run.after_rename(k, from, to, run.rename(fs, k, from, to));
     }

@@ -35,6 +35,12 @@ public:
     virtual Text path(int k) = 0;
     virtual Text tag() = 0;
     virtual Text filter() = 0;
+    // A new path fixed before the run (velmora-cli replace): true with it in
+    // to, and then neither the tag nor the filter is read.
+    virtual bool planned_path(int k, Text& to) {
+        (void)k, (void)to;
+        return false;
+    }
     // Just before the rename is asked for; false ends the run there.
     virtual bool before_rename(int k, const Text& from, const Text& to) {
         (void)k, (void)from, (void)to;

@@ -99,6 +99,12 @@ public:
     virtual std::string name_key(std::string_view name) = 0;
     // What is at a path now, or nothing.
     virtual std::optional<PathInfo> info(const std::string& path) = 0;
+    // A text of this file system's kind (the ANSI code page, or WTF-8) as
+    // UTF-16, and back: exactly, or false (bytes that are no text of it, a
+    // character the code page cannot hold), never a best-fit look-alike.
+    // What a regular expression matches names on.
+    virtual bool utf16_of(std::string_view text, std::u16string& units) = 0;
+    virtual bool text_of(std::u16string_view units, std::string& text) = 0;
 };
 
 }  // namespace velmora

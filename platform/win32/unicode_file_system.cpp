@@ -179,4 +179,14 @@ std::optional<PathInfo> Win32UnicodeFileSystem::info(const std::string& path) {
     return info_of(wide);
 }
 
+bool Win32UnicodeFileSystem::utf16_of(std::string_view text, std::u16string& units) {
+    units.clear();
+    return append_utf16(units, text);
+}
+
+bool Win32UnicodeFileSystem::text_of(std::u16string_view units, std::string& text) {
+    text = wtf8_of(units);
+    return true;
+}
+
 }  // namespace velmora

@@ -193,4 +193,16 @@ std::optional<PathInfo> Win32FileSystem::info(const std::string& path) {
     return info_of(wide);
 }
 
+bool Win32FileSystem::utf16_of(std::string_view text, std::u16string& units) {
+    std::wstring wide;
+    if (!widen_exactly(std::string(text), wide)) return false;
+    units.assign(wide.begin(), wide.end());
+    return true;
+}
+
+bool Win32FileSystem::text_of(std::u16string_view units, std::string& text) {
+    std::wstring wide(units.begin(), units.end());
+    return narrow_exactly(wide, text);
+}
+
 }  // namespace velmora

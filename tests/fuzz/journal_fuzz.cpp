@@ -118,6 +118,8 @@ RenameOutcome model_reason(const std::string& code) {
     if (code == "too-long") return RenameOutcome::too_long;
     if (code == "not-exact") return RenameOutcome::not_exact;
     if (code == "gone") return RenameOutcome::gone;
+    if (code == "bad-name") return RenameOutcome::bad_name;
+    if (code == "pattern-limit") return RenameOutcome::pattern_limit;
     return RenameOutcome::failed;
 }
 

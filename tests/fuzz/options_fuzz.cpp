@@ -28,10 +28,11 @@ using velmora::cli::Options;
 using Arguments = std::vector<std::string>;
 
 // New names go at the end: the seed inputs spell the first ones by number.
-const char* const kWords[] = {"suffix",    "--tag",  "--filter",     "--pattern", "--apply",
-                              "--journal", "--json", "--subfolders", "--unicode", "scan",
-                              "prefix",    "undo",   "--help",       "-h",        "--version",
-                              "--",        "--lang"};
+const char* const kWords[] = {
+    "suffix",        "--tag",     "--filter", "--pattern", "--apply", "--journal", "--json",
+    "--subfolders",  "--unicode", "scan",     "prefix",    "undo",    "--help",    "-h",
+    "--version",     "--",        "--lang",   "replace",   "--find",  "--with",    "--regex",
+    "--ignore-case", "--first",   "--in",     "--start",   "--step",  "--sort"};
 
 // ---- The model -------------------------------------------------------------
 
@@ -40,9 +41,9 @@ struct ModelCommand {
     Command command;
 };
 const ModelCommand kModelCommands[] = {
-    {"scan", Command::scan},         {"suffix", Command::suffix}, {"prefix", Command::prefix},
-    {"undo", Command::undo},         {"--help", Command::help},   {"-h", Command::help},
-    {"--version", Command::version},
+    {"scan", Command::scan},         {"suffix", Command::suffix},   {"prefix", Command::prefix},
+    {"undo", Command::undo},         {"--help", Command::help},     {"-h", Command::help},
+    {"--version", Command::version}, {"replace", Command::replace},
 };
 
 // Which commands take an option, from the usage lines of --help.
@@ -51,21 +52,45 @@ struct ModelOption {
     bool value;  // takes the next argument
     std::set<Command> commands;
 };
-const std::set<Command> kScanAndRenames = {Command::scan, Command::suffix, Command::prefix};
 const std::set<Command> kRenames = {Command::suffix, Command::prefix};
-const std::set<Command> kEvery = {Command::scan, Command::suffix, Command::prefix,
+const std::set<Command> kReplace = {Command::replace};
+const std::set<Command> kRuns = {Command::suffix, Command::prefix, Command::replace};
+const std::set<Command> kScanAndRuns = {Command::scan, Command::suffix, Command::prefix,
+                                        Command::replace};
+const std::set<Command> kEvery = {Command::scan, Command::suffix, Command::prefix, Command::replace,
                                   Command::undo, Command::help,   Command::version};
 const ModelOption kModelOptions[] = {
-    {"--pattern", true, kScanAndRenames},
-    {"--subfolders", false, kScanAndRenames},
+    {"--pattern", true, kScanAndRuns},
+    {"--subfolders", false, kScanAndRuns},
     {"--tag", true, kRenames},
     {"--filter", true, kRenames},
-    {"--journal", true, kRenames},
-    {"--apply", false, {Command::suffix, Command::prefix, Command::undo}},
-    {"--json", false, {Command::scan, Command::suffix, Command::prefix, Command::undo}},
-    {"--unicode", false, kScanAndRenames},
+    {"--find", true, kReplace},
+    {"--with", true, kReplace},
+    {"--regex", false, kReplace},
+    {"--ignore-case", false, kReplace},
+    {"--first", false, kReplace},
+    {"--in", true, kReplace},
+    {"--start", true, kReplace},
+    {"--step", true, kReplace},
+    {"--sort", true, kReplace},
+    {"--journal", true, kRuns},
+    {"--apply", false, {Command::suffix, Command::prefix, Command::replace, Command::undo}},
+    {"--json",
+     false,
+     {Command::scan, Command::suffix, Command::prefix, Command::replace, Command::undo}},
+    {"--unicode", false, kScanAndRuns},
     {"--lang", true, kEvery},
 };
+
+// A number of --start or --step: a minus sign or not, then 1 to 9 digits.
+bool model_number(const std::string& text, std::int64_t& value) {
+    std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoll(text);
+    return true;
+}
 
 const ModelOption* model_option(const std::string& name) {
     for (const ModelOption& option : kModelOptions) {
@@ -112,6 +137,35 @@ bool model_parse(const Arguments& arguments, Options& o) {
         if (a == "--apply") o.apply = true;
         if (a == "--json") o.json = true;
         if (a == "--unicode") o.unicode = true;
+        if (a == "--find") o.find = value, o.find_given = true;
+        if (a == "--with") o.with = value;
+        if (a == "--regex") o.regex = true;
+        if (a == "--ignore-case") o.ignore_case = true;
+        if (a == "--first") o.first = true;
+        if (a == "--in") {
+            if (value == "stem") {
+                o.scope = velmora::Scope::stem;
+            } else if (value == "name") {
+                o.scope = velmora::Scope::name;
+            } else if (value == "extension") {
+                o.scope = velmora::Scope::extension;
+            } else {
+                return false;
+            }
+        }
+        if (a == "--sort") {
+            if (value == "natural") {
+                o.order = velmora::Order::natural;
+            } else if (value == "listed") {
+                o.order = velmora::Order::listed;
+            } else if (value == "modified") {
+                o.order = velmora::Order::modified;
+            } else {
+                return false;
+            }
+        }
+        if (a == "--start" && !model_number(value, o.start)) return false;
+        if (a == "--step" && !model_number(value, o.step)) return false;
         if (a == "--lang") {
             if (value == "zh") {
                 o.language = velmora::cli::Language::chinese;
@@ -128,6 +182,7 @@ bool model_parse(const Arguments& arguments, Options& o) {
     (o.command == Command::undo ? o.journal_to_undo : o.folder) = positional[0];
     if ((o.command == Command::suffix || o.command == Command::prefix) && !o.tag_given)
         return false;
+    if (o.command == Command::replace && !o.find_given) return false;
     return !o.new_journal_given || o.apply;
 }
 
@@ -180,6 +235,15 @@ void check(const Arguments& arguments) {
         {"tag given", options.tag_given == model.tag_given},
         {"unicode", options.unicode == model.unicode},
         {"language", options.language == model.language},
+        {"find", options.find == model.find},
+        {"with", options.with == model.with},
+        {"regex", options.regex == model.regex},
+        {"ignore case", options.ignore_case == model.ignore_case},
+        {"first", options.first == model.first},
+        {"scope", options.scope == model.scope},
+        {"start", options.start == model.start},
+        {"step", options.step == model.step},
+        {"order", options.order == model.order},
     };
     for (const Field& field : fields) {
         if (!field.same) fail(field.name, arguments);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "cli/codes.h"
 #include "cli/journal_format.h"
 #include "cli/options.h"
 #include "cli/runs.h"
@@ -347,6 +349,21 @@ TEST(JournalFormat, EveryByteButNulSurvivesAndDamageStopsTheReading) {
         EXPECT_EQ(read.entries.size(), c.entries);
         EXPECT_GT(read.unread_bytes, 0u);
     }
+}
+
+// A reason code for every outcome, each its own, and read back as written:
+// journals and scripts outlive the program that wrote them.
+TEST(ReasonCodes, EveryOutcomeHasItsOwnCodeReadBackAsWritten) {
+    std::set<std::string> codes;
+    for (int i = 0; i < kOutcomeCount; ++i) {
+        auto outcome = static_cast<RenameOutcome>(i);
+        SCOPED_TRACE(reason_code(outcome));
+        EXPECT_TRUE(codes.insert(reason_code(outcome)).second);
+        EXPECT_EQ(outcome_of_code(reason_code(outcome)), outcome);
+    }
+    EXPECT_EQ(codes.count("bad-name"), 1u);
+    EXPECT_EQ(codes.count("pattern-limit"), 1u);
+    EXPECT_EQ(outcome_of_code("a-reason-of-tomorrow"), RenameOutcome::failed);
 }
 
 TEST(Options, ArgumentsAreTakenApartAsDocumented) {

@@ -1,5 +1,7 @@
 #include "memory_file_system.h"
 
+#include "cp936.h"
+
 #include <functional>
 
 #include "core/text.h"
@@ -320,6 +322,18 @@ std::optional<PathInfo> MemoryFileSystem::info(const std::string& path) {
     Node* node = resolve(path, false);
     if (!node) return std::nullopt;
     return PathInfo{node->is_folder, 0, node->created, node->created};
+}
+
+bool MemoryFileSystem::utf16_of(std::string_view text, std::u16string& units) {
+    if (texts_ == TextWalk::code_page) return utf16_of_cp936(text, units);
+    units.clear();
+    return append_utf16(units, text);
+}
+
+bool MemoryFileSystem::text_of(std::u16string_view units, std::string& text) {
+    if (texts_ == TextWalk::code_page) return cp936_of_utf16(units, text);
+    text = wtf8_of(units);
+    return true;
 }
 
 }  // namespace velmora::test_support

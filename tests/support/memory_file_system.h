@@ -58,6 +58,8 @@ public:
     std::optional<PathKey> key_of(const std::string& path) override;
     std::string name_key(std::string_view name) override;
     std::optional<PathInfo> info(const std::string& path) override;
+    bool utf16_of(std::string_view text, std::u16string& units) override;
+    bool text_of(std::u16string_view units, std::string& text) override;
 
     struct Node {
         std::string name;

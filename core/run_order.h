@@ -1,0 +1,32 @@
+#pragma once
+// The order velmora-cli replace renames and numbers the listed files in.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+
+namespace velmora {
+
+enum class Order {
+    // Folders as the walk goes (a folder's files before its subfolders'),
+    // and within a folder by name as a person expects (core/natural_order.h).
+    natural,
+    // The walk's own order, the window's: the directory's order (slot order
+    // on a camera card, something else under Wine).
+    listed,
+    // By last-write time, oldest first; equal times in natural order.
+    modified,
+};
+
+// A listed file: its path, and its entry as the walk saw it.
+using ListedFile = std::pair<Text, DirectoryEntry>;
+
+// Puts files, as the walk listed them (each folder's files together), into
+// the order. Names are compared as UTF-16 (converted exactly by fs; a name
+// that is no text of it compares byte by byte). Equal names keep the walk's
+// order.
+void put_in_order(std::vector<ListedFile>& files, Order order, FileSystem& fs);
+
+}  // namespace velmora
