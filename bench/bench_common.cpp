@@ -4,9 +4,13 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
+
+#include "core/natural_order.h"
 
 namespace velmora::bench {
 
@@ -44,6 +48,69 @@ void bare_walk_wide(const std::wstring& folder, std::vector<std::wstring>& files
         }
     } while (FindNextFileW(search, &data));
     FindClose(search);
+}
+
+namespace {
+
+// A wide name as the UTF-16 units compare_natural takes.
+std::u16string_view units_of(const std::wstring& name) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size());
+}
+
+}  // namespace
+
+void bare_sorted_walk(const std::string& folder, std::vector<std::string>& files) {
+    struct Named {
+        std::wstring units;
+        std::string name;
+    };
+    std::vector<Named> names;
+    std::vector<std::string> subfolders;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            Named named{{}, data.cFileName};
+            int length = static_cast<int>(named.name.size());
+            named.units.resize(static_cast<std::size_t>(
+                MultiByteToWideChar(CP_ACP, 0, named.name.data(), length, nullptr, 0)));
+            MultiByteToWideChar(CP_ACP, 0, named.name.data(), length, named.units.data(),
+                                static_cast<int>(named.units.size()));
+            names.push_back(std::move(named));
+        } else if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) {
+            subfolders.emplace_back(data.cFileName);
+        }
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), [](const Named& a, const Named& b) {
+        return compare_natural(units_of(a.units), units_of(b.units)) < 0;
+    });
+    for (const Named& named : names) files.push_back(folder + "\\" + named.name);
+    for (const std::string& subfolder : subfolders)
+        bare_sorted_walk(folder + "\\" + subfolder, files);
+}
+
+void bare_sorted_walk_wide(const std::wstring& folder, std::vector<std::wstring>& files) {
+    std::vector<std::wstring> names, subfolders;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileExW((folder + L"\\*.*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            names.emplace_back(data.cFileName);
+        } else if (std::wcscmp(data.cFileName, L".") && std::wcscmp(data.cFileName, L"..")) {
+            subfolders.emplace_back(data.cFileName);
+        }
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        return compare_natural(units_of(a), units_of(b)) < 0;
+    });
+    for (const std::wstring& name : names) files.push_back(folder + L"\\" + name);
+    for (const std::wstring& subfolder : subfolders)
+        bare_sorted_walk_wide(folder + L"\\" + subfolder, files);
 }
 
 double bare_rename_loop(const std::string& tree, std::size_t& count, int& moved) {

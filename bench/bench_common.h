@@ -17,6 +17,14 @@ void bare_walk(const std::string& folder, std::vector<std::string>& files);
 // the program's own walk) on a \\?\ path, as velmora-cli --unicode walks.
 void bare_walk_wide(const std::wstring& folder, std::vector<std::wstring>& files);
 
+// The same two walks in the order velmora-cli replace works through a tree
+// by default (natural): each folder read whole, its files sorted by name
+// with compare_natural on their UTF-16 names and collected, then its
+// subfolders walked in the order the folder listed them. The code page's
+// names are converted with MultiByteToWideChar for the comparison.
+void bare_sorted_walk(const std::string& folder, std::vector<std::string>& files);
+void bare_sorted_walk_wide(const std::wstring& folder, std::vector<std::wstring>& files);
+
 // The bare rename loop: walks the tree, then renames every "x.txt" to
 // "xTAG.txt" with MoveFileA, as the suffix rule with the tag TAG does. Gives
 // the seconds the renames took; moved counts the ones that succeeded.

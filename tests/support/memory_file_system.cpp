@@ -225,7 +225,7 @@ std::unique_ptr<DirectorySearch> MemoryFileSystem::open_search(const std::string
         entry.exact = texts_ == TextWalk::wtf8 || child->name.find('?') == std::string::npos;
         if (!entry.exact) entry.key = upper(child->name);
         entry.created = child->created;
-        entry.written = child->created;
+        entry.written = child->written ? child->written : child->created;
         entries.push_back(entry);
     }
     lock.unlock();
@@ -272,8 +272,11 @@ RenameOutcome MemoryFileSystem::rename(const std::string& from, const std::strin
     if (to_parts.empty()) return RenameOutcome::exists;  // the top
     Node* from_node = resolve(from, false);
     if (!from_node || from_node->is_folder) return RenameOutcome::gone;
-    if (upper(joined(from_parts, from_parts.size())) == upper(joined(to_parts, to_parts.size())))
-        return RenameOutcome::renamed;  // the same file: nothing to do
+    // The same file: only its case changes, as on Windows.
+    if (upper(joined(from_parts, from_parts.size())) == upper(joined(to_parts, to_parts.size()))) {
+        from_node->name = to_parts.back();
+        return RenameOutcome::renamed;
+    }
     Node* to_parent = resolve(joined(to_parts, to_parts.size() - 1));
     if (!to_parent || !to_parent->is_folder) return RenameOutcome::no_folder;
     if (resolve(to, false)) return RenameOutcome::exists;
@@ -321,7 +324,8 @@ std::optional<PathInfo> MemoryFileSystem::info(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     Node* node = resolve(path, false);
     if (!node) return std::nullopt;
-    return PathInfo{node->is_folder, 0, node->created, node->created};
+    return PathInfo{node->is_folder, 0, node->created,
+                    node->written ? node->written : node->created};
 }
 
 bool MemoryFileSystem::utf16_of(std::string_view text, std::u16string& units) {
@@ -334,6 +338,11 @@ bool MemoryFileSystem::text_of(std::u16string_view units, std::string& text) {
     if (texts_ == TextWalk::code_page) return cp936_of_utf16(units, text);
     text = wtf8_of(units);
     return true;
+}
+
+void MemoryFileSystem::set_written(const std::string& path, std::uint64_t written) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Node* node = resolve(path, false)) node->written = written;
 }
 
 }  // namespace velmora::test_support

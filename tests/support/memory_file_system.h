@@ -2,7 +2,8 @@
 // A small in-memory folder tree behind the FileSystem seam, for the core's
 // native tests: entries come back in the order they were made, "." and ".."
 // lead every folder but the top, names compare without case (ASCII), as on
-// Windows, and renames can be made to fail on purpose.
+// Windows (a rename that changes only the case changes it, as Windows does;
+// Wine keeps the old case), and renames can be made to fail on purpose.
 //
 // Its Unicode variant holds WTF-8 texts as the wide calls reach them with
 // the \\?\ prefix: names exactly as made (nothing resolved or stripped, "a."
@@ -35,6 +36,9 @@ public:
     // A directory link that leads to target's contents.
     void add_link(const std::string& path, const std::string& target);
 
+    // A file's last-write time (by default its number of making).
+    void set_written(const std::string& path, std::uint64_t written);
+
     bool exists(const std::string& path) const;
     // Every file path under the top, in tree order.
     std::vector<std::string> files() const;
@@ -66,6 +70,7 @@ public:
         bool is_folder = true;
         std::string link_target;
         std::uint64_t created = 0;  // a number of its own for every file
+        std::uint64_t written = 0;  // 0: the same as created
         std::vector<std::unique_ptr<Node>> children;
     };
 
