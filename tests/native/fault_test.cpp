@@ -1,7 +1,8 @@
 // Any call of the file-system seam can fail: a share drops, a server refuses,
 // a rename is done but its answer is lost. Over the tree made to hit every
 // outcome, each call of each kind is made to fail in turn, in each phase
-// (the console's scan, preview, run and undo, the window's scan and run),
+// (the console's scan, preview, run and undo, its replace's preview and run,
+// the window's scan and run),
 // and what must hold whatever fails is checked: nothing is listed that is
 // not a file, nothing is renamed that was not asked for, every report tells
 // the truth, and an undo without faults takes the tree back whole.
@@ -44,6 +45,28 @@ RenameRequest request() {
     request.folder = kTop;
     request.subfolders = true;
     request.tag = "TAG";
+    return request;
+}
+
+// velmora-cli replace over the same tree: a regular expression and numbers,
+// in natural order (each file's first word character gets its number in
+// front).
+RenameRequest replace_request() {
+    static const std::unique_ptr<Pattern> pattern = [] {
+        PatternError error;
+        return compile_pattern(u"^(\\w)", {true, false, false}, error);
+    }();
+    static const ReplaceRule rule = [] {
+        ReplaceRule r;
+        TemplateError error;
+        parse_template(u"{n:2}_$1", true, r.replacement, error);
+        r.pattern = pattern.get();
+        return r;
+    }();
+    RenameRequest request;
+    request.folder = kTop;
+    request.subfolders = true;
+    request.replace = &rule;
     return request;
 }
 
@@ -106,9 +129,9 @@ void scan_phase(FaultyFileSystem& fs, Call call) {
     }
 }
 
-void preview_phase(FaultyFileSystem& fs, Call) {
+void preview_phase(FaultyFileSystem& fs, Call, const RenameRequest& request) {
     Recorder preview;
-    int status = preview_renames(fs, request(), preview);
+    int status = preview_renames(fs, request, preview);
     EXPECT_TRUE(fs.renames.empty()) << "a preview renamed something";
     EXPECT_TRUE(status == kAllDone || status == kSomeFailed) << status;
     Paths reported;
@@ -116,21 +139,25 @@ void preview_phase(FaultyFileSystem& fs, Call) {
     expect_real_files(reported);
 }
 
-void apply_phase(FaultyFileSystem& fs, Call call) {
+void apply_phase(FaultyFileSystem& fs, Call call, const RenameRequest& request) {
     const Paths before = sorted(fs.files());
     MemoryJournal journal;
     ManualClock clock;
     Recorder run;
-    ListedFiles listed = list_files(fs, request());
+    ListedFiles listed = list_files(fs, request);
     std::map<Text, std::uint64_t> identities;
-    for (const auto& [path, entry] : listed.files) identities[path] = entry.created;
-    int status = apply_renames(fs, request(), listed, journal, run, clock);
+    std::map<Text, Text> planned;  // replace: the new path fixed before the run
+    for (std::size_t i = 0; i < listed.files.size(); ++i) {
+        identities[listed.files[i].first] = listed.files[i].second.created;
+        if (!listed.plan.empty()) planned[listed.files[i].first] = listed.plan[i].to;
+    }
+    int status = apply_renames(fs, request, listed, journal, run, clock);
     EXPECT_TRUE(status == kAllDone || status == kSomeFailed) << status;
 
     // Only what was asked for: each listed file, to its new path.
     for (const auto& [from, to] : fs.renames) {
         EXPECT_TRUE(identities.count(from)) << from << " renamed, not listed";
-        EXPECT_EQ(to, new_path_of(from));
+        EXPECT_EQ(to, request.replace ? planned[from] : new_path_of(from));
     }
     fs.heal();
     // Reported renamed exactly when the file stands at its new path (a
@@ -217,8 +244,14 @@ void window_phase(FaultyFileSystem& fs, Call) {
 TEST(Faults, WhateverCallFailsNothingIsLostOrRenamedWrongly) {
     const Phase phases[] = {
         {"scan", nullptr, scan_phase},
-        {"preview", nullptr, preview_phase},
-        {"apply", nullptr, apply_phase},
+        {"preview", nullptr,
+         [](FaultyFileSystem& fs, Call call) { preview_phase(fs, call, request()); }},
+        {"apply", nullptr,
+         [](FaultyFileSystem& fs, Call call) { apply_phase(fs, call, request()); }},
+        {"replace preview", nullptr,
+         [](FaultyFileSystem& fs, Call call) { preview_phase(fs, call, replace_request()); }},
+        {"replace apply", nullptr,
+         [](FaultyFileSystem& fs, Call call) { apply_phase(fs, call, replace_request()); }},
         {"undo", [](FaultyFileSystem& fs) { journal_of_a_run(fs); }, undo_phase},
         {"window", nullptr, window_phase},
     };
