@@ -83,10 +83,18 @@ public:
     RenameOutcome rename(FileSystem& fs, int k, const Text& from, const Text& to) override {
         if (Objection refused = refusal(k)) return *refused;  // nothing is asked of the system
         const Prepared& file = current(k);
-        if (!file.looked || clock_.milliseconds() - file.looked_at > kFreshLookMilliseconds)
-            return fs.rename(from, to);
-        if (!file.still_a_file) return RenameOutcome::gone;
-        return fs.rename_seen_file(from, to);
+        RenameOutcome outcome;
+        if (!file.looked || clock_.milliseconds() - file.looked_at > kFreshLookMilliseconds) {
+            outcome = fs.rename(from, to);
+        } else if (!file.still_a_file) {
+            return RenameOutcome::gone;
+        } else {
+            outcome = fs.rename_seen_file(from, to);
+        }
+        if (outcome == RenameOutcome::renamed && case_only(k, from, to) &&
+            case_kept(fs, to, files_[static_cast<std::size_t>(k)].second.name))
+            return RenameOutcome::failed;
+        return outcome;
     }
     void after_rename(int k, const Text&, const Text&, RenameOutcome outcome) override {
         append_outcome_line(pending_outcome_, k, outcome);
@@ -142,6 +150,26 @@ private:
         if (!planned_path(k, to))
             new_path_of(request_, files_[static_cast<std::size_t>(k)].first, to);
         return prepare(k, std::move(to));
+    }
+    // A new name that differs from the old one in case alone.
+    bool case_only(int k, const Text& from, const Text& to) {
+        const std::string& name = files_[static_cast<std::size_t>(k)].second.name;
+        std::size_t folder = from.size() - name.size();
+        if (from == to || to.size() != from.size() || to.compare(0, folder, from, 0, folder) != 0)
+            return false;
+        std::string_view new_name = std::string_view(to).substr(folder);
+        std::string key = fs_.name_key(name);
+        return !key.empty() && key == fs_.name_key(new_name);
+    }
+    // Wine answers a rename that changes only the case as done and keeps
+    // the old case: what the folder now holds tells (a search gives the name
+    // as stored). When it cannot be read, the answer stands.
+    static bool case_kept(FileSystem& fs, const Text& to, const std::string& old_name) {
+        DirectoryEntry entry;
+        bool unreadable = false;
+        std::unique_ptr<DirectorySearch> search = fs.open_search(to, entry, unreadable);
+        if (!search) return false;
+        return entry.name == old_name;
     }
     Objection refusal(int k) const {
         return plan_.empty() ? std::nullopt : plan_[static_cast<std::size_t>(k)].refused;

@@ -243,6 +243,38 @@ TEST(ReplaceRun, ACaseOnlyRenameIsARename) {
     EXPECT_EQ(fs.files(), std::vector<Text>{"D:\\r\\Photo.JPG"});
 }
 
+// Wine answers a case-only rename as done and keeps the old case: the run
+// reads the name back and reports it failed rather than done.
+TEST(ReplaceRun, ACaseOnlyRenameTheSystemIgnoredIsReportedFailed) {
+    class KeepsCase : public MemoryFileSystem {
+    public:
+        RenameOutcome rename(const std::string& from, const std::string& to) override {
+            if (name_key(from.substr(from.rfind('\\') + 1)) ==
+                name_key(to.substr(to.rfind('\\') + 1))) {
+                record_rename(from, to);
+                return RenameOutcome::renamed;
+            }
+            return MemoryFileSystem::rename(from, to);
+        }
+        RenameOutcome rename_seen_file(const std::string& from, const std::string& to) override {
+            return rename(from, to);
+        }
+    } fs;
+    Replace rule(u".+", u"\\L$0", {true, false, false});
+    rule.rule.scope = Scope::extension;
+    fs.add_file("D:\\r\\Photo.JPG");
+    fs.add_file("D:\\r\\Other.PNG");
+    RenameRequest request = rule.request("D:\\r", Order::natural, TextWalk::code_page);
+    MemoryJournal journal;
+    ManualClock clock;
+    Recorder run;
+    EXPECT_EQ(apply_renames(fs, request, list_files(fs, request), journal, run, clock),
+              kSomeFailed);
+    ASSERT_EQ(run.files.size(), 2u);
+    for (const Recorder::File& file : run.files) EXPECT_EQ(file.outcome, RenameOutcome::failed);
+    EXPECT_EQ(fs.renames.size(), 2u);
+}
+
 // A run cut off at any journal write, as a killed process leaves it, is
 // undone completely, numbers and all.
 TEST(ReplaceRun, ARunCutOffAnywhereIsUndoneCompletely) {

@@ -91,7 +91,9 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
         if (p == pattern.size()) return n == name.size();
         if (pattern[p] == '*') return match(p + 1, n) || (n < name.size() && match(p, n + 1));
         if (n == name.size()) return false;
-        return (pattern[p] == '?' || pattern[p] == name[n]) && match(p + 1, n + 1);
+        // Without case, as the system matches.
+        return (pattern[p] == '?' || upper_ascii(pattern[p]) == upper_ascii(name[n])) &&
+               match(p + 1, n + 1);
     };
     return match(0, 0);
 }

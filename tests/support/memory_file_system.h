@@ -100,7 +100,8 @@ private:
     std::atomic<int> searches_opened_ = 0;
 };
 
-// Windows wildcard matching: * and ?, where "*.*" matches every name.
+// Windows wildcard matching: * and ?, where "*.*" matches every name; ASCII
+// letters without case.
 bool wildcard_match(const std::string& pattern, const std::string& name);
 
 }  // namespace velmora::test_support
