@@ -272,8 +272,8 @@ Reading naive_read(std::u16string_view t, bool regex) {
             refused(Refusal::dollar, i);
             break;
         } else if (t[i] == u'\\') {
-            if (i + 1 == t.size() || std::u16string_view(u"ULEul").find(t[i + 1]) ==
-                                         std::u16string_view::npos) {
+            if (i + 1 == t.size() ||
+                std::u16string_view(u"ULEul").find(t[i + 1]) == std::u16string_view::npos) {
                 refused(Refusal::backslash, i);
                 break;
             }
@@ -334,9 +334,12 @@ std::u16string naive_render(const Reading& r, std::int64_t number) {
         switch (k.kind) {
             case Token::Kind::text:
                 for (char16_t c : k.text) {
-                    if (c == u'$') out += u"$$";
-                    else if (c == u'\\') out += u"\\\\";
-                    else out += c;
+                    if (c == u'$')
+                        out += u"$$";
+                    else if (c == u'\\')
+                        out += u"\\\\";
+                    else
+                        out += c;
                 }
                 break;
             case Token::Kind::group:
@@ -621,9 +624,9 @@ void check_template(const Case& k) {
     const Reading reading = naive_read(k.templ, k.template_regex);
     const std::u16string program_verdict =
         accepted ? u"accepted" : verdict(refusal_name(error.kind), error.offset);
-    const std::u16string model_verdict =
-        reading.refusal == Refusal::none ? u"accepted"
-                                         : verdict(refusal_name(reading.refusal), reading.at);
+    const std::u16string model_verdict = reading.refusal == Refusal::none
+                                             ? u"accepted"
+                                             : verdict(refusal_name(reading.refusal), reading.at);
     if (program_verdict != model_verdict)
         differ("parse_template: accepted, or the refusal", program_verdict, model_verdict);
     if (!accepted) return;
@@ -705,8 +708,9 @@ void check_literal(const Case& k) {
                 model.found ? u"replaced: " + model.text : u"no_match: ";
             const std::u16string got = outcome(*literal, k.subject, modelled);
             if (got != expected)
-                differ(ignore_case ? (first ? "literal, ignore_case, first" : "literal, ignore_case")
-                                   : (first ? "literal, first" : "literal"),
+                differ(ignore_case
+                           ? (first ? "literal, ignore_case, first" : "literal, ignore_case")
+                           : (first ? "literal, first" : "literal"),
                        got, expected);
 
             const std::u16string as_literal = outcome(*literal, k.subject, full);
@@ -724,8 +728,7 @@ void check_literal(const Case& k) {
 void check_regex(const Case& k) {
     if (k.find.size() > kPatternUnits) return;
     PatternError error;
-    auto pattern =
-        velmora::compile_pattern(k.find, {true, k.ignore_case, k.first}, error);
+    auto pattern = velmora::compile_pattern(k.find, {true, k.ignore_case, k.first}, error);
     if (!pattern) {
         if (error.offset > k.find.size() || error.message.empty())
             differ("a refusal's offset outside the pattern, or no message",
@@ -778,7 +781,11 @@ void check_model_by_hand() {
         {"case partners beyond the BMP",
          replaced(u"\xD801\xDC00\xD801\xDC28", u"\xD801\xDC28", true, false), u"XX"},
         {"İ has no partner", replaced(u"i\u0130I", u"i", true, false), u"X\u0130X"},
-        {"around lone surrogates", replaced(u"\xDC00" u"a\xD800" u"a", u"a", false, false),
+        {"around lone surrogates",
+         replaced(u"\xDC00"
+                  u"a\xD800"
+                  u"a",
+                  u"a", false, false),
          u"\xDC00X\xD800X"},
         {"empty: at every boundary", replaced(u"abc", u"", false, false), u"XaXbXcX"},
         {"empty: the empty subject", replaced(u"", u"", false, false), u"X"},
@@ -786,17 +793,32 @@ void check_model_by_hand() {
         {"empty: never inside a pair", replaced(u"a\xD83D\xDE00", u"", false, false),
          u"XaX\xD83D\xDE00X"},
         {"empty: CR LF is two characters", replaced(u"\r\n", u"", false, false), u"X\rX\nX"},
-        {"empty: around a lone low surrogate", replaced(u"a\xDC00" u"b", u"", false, false),
+        {"empty: around a lone low surrogate",
+         replaced(u"a\xDC00"
+                  u"b",
+                  u"", false, false),
          u"XaX\xDC00XbX"},
         {"empty: not before a lone low surrogate at the start",
-         replaced(u"\xDC00" u"b", u"", false, false), u"\xDC00XbX"},
+         replaced(u"\xDC00"
+                  u"b",
+                  u"", false, false),
+         u"\xDC00XbX"},
         {"empty: first, past a lone low surrogate at the start",
-         replaced(u"\xDC00" u"b", u"", false, true), u"\xDC00Xb"},
+         replaced(u"\xDC00"
+                  u"b",
+                  u"", false, true),
+         u"\xDC00Xb"},
         {"empty: not between two lone low surrogates",
-         replaced(u"a\xDC00\xDC01" u"b", u"", false, false), u"XaX\xDC00\xDC01XbX"},
-        {"empty: after a lone low surrogate at the end", replaced(u"\xDC00\xDC00", u"", false, false),
-         u"\xDC00\xDC00X"},
-        {"empty: around a lone high surrogate", replaced(u"a\xD800" u"b", u"", false, false),
+         replaced(u"a\xDC00\xDC01"
+                  u"b",
+                  u"", false, false),
+         u"XaX\xDC00\xDC01XbX"},
+        {"empty: after a lone low surrogate at the end",
+         replaced(u"\xDC00\xDC00", u"", false, false), u"\xDC00\xDC00X"},
+        {"empty: around a lone high surrogate",
+         replaced(u"a\xD800"
+                  u"b",
+                  u"", false, false),
          u"XaX\xD800XbX"},
         {"empty: not after a lone high surrogate at the end",
          replaced(u"a\xD800", u"", false, false), u"XaX\xD800"},
@@ -806,10 +828,8 @@ void check_model_by_hand() {
          replaced(u"\xDC00\xD800", u"", false, false), u"\xDC00X\xD800"},
         {"$0 is the text found, in its own case",
          naive_replace(u"aBc", u"b", naive_read(u"[$0]", false), 0, true, false).text, u"a[B]c"},
-        {"the number padded", naive_replace(u"a", u"a", naive_read(u"{n:3}", false), -5, false,
-                                            false)
-                                  .text,
-         u"-005"},
+        {"the number padded",
+         naive_replace(u"a", u"a", naive_read(u"{n:3}", false), -5, false, false).text, u"-005"},
         {"a template rendered", read(u"IMG_{n:3}_$1", true, 7), u"IMG_007_${1}"},
         {"a dollar sign doubled, a brace single", read(u"$$a{{n}", false, 1), u"$$a{n}"},
         {"leading zeros dropped", read(u"$007\\u", true, 1), u"${7}\\u"},
