@@ -2,9 +2,9 @@
 // models written from the rules alone: plain index loops over code points
 // for finding and replacing, and a reading of the template grammar as
 // core/replace_template.h states it. Nothing here calls into the program but
-// the checked calls themselves (no escaping, no parse, no number writing of
-// the program's is used to make an expectation), so a shared mistake cannot
-// hide a difference.
+// the checked calls themselves: the program's escaping, template parse and
+// number writing never make an expectation, so a shared mistake cannot hide
+// a difference.
 //
 // Four properties, on every input:
 //  1. Literal text: compile_pattern with regex off, then replace, gives the
@@ -404,10 +404,12 @@ std::u16string value_of(const Reading& r, std::int64_t number, std::u16string_vi
 // every boundary between characters (never inside a pair) but two: before a
 // lone low surrogate with no character before it (the start, or another lone
 // low surrogate), and after a lone high surrogate with no character after it
-// (the end, or another lone high surrogate). This is PCRE2's own choice (its
-// documentation says only that a match never crosses a lone surrogate);
-// hand cases below pin it, and an engine that chose otherwise shows up here
-// as a difference to judge.
+// (the end, or another lone high surrogate). That is what PCRE2 does on
+// every subject of up to eight units made of a letter and lone surrogates of
+// both kinds. Its documentation says only that no match crosses a lone
+// surrogate, so this is the engine's own choice: hand cases below pin it,
+// and an engine that chose otherwise shows up here as a difference to judge,
+// not as a fault of the program.
 bool empty_match_at(const CodePoints& s, std::size_t q) {
     const std::size_t n = s.size();
     const bool lone_low_after = q < n && is_low(s[q]);
@@ -511,13 +513,14 @@ std::u16string hex_escaped(std::u16string_view text) {
 struct Input {
     const std::uint8_t* data;
     std::size_t size;
+    std::u16string find, subject, templ;  // as decoded
 };
 Input current;
 
 void print_units(const char* label, std::u16string_view units) {
     std::fprintf(stderr, "  %-12s (%zu)", label, units.size());
     for (char16_t c : units) {
-        if (c >= 0x20 && c < 0x7F) {
+        if (c > 0x20 && c < 0x7F) {
             std::fprintf(stderr, " %c", static_cast<char>(c));
         } else {
             std::fprintf(stderr, " U+%04X", static_cast<unsigned>(c));
@@ -528,6 +531,9 @@ void print_units(const char* label, std::u16string_view units) {
 
 [[noreturn]] void differ(const char* what, std::u16string_view program, std::u16string_view model) {
     std::fprintf(stderr, "\nthe program and the model differ: %s\n", what);
+    print_units("find", current.find);
+    print_units("subject", current.subject);
+    print_units("template", current.templ);
     print_units("program", program);
     print_units("model", model);
     std::fprintf(stderr, "input (%zu bytes):", current.size);
@@ -756,13 +762,14 @@ void check_regex(const Case& k) {
 // A wrong model would make every finding a false alarm, so it first has to
 // agree with cases worked out by hand.
 void check_model_by_hand() {
+    const char16_t high = 0xD800, low = 0xDC00, low2 = 0xDC01;
     const Reading plain_x = naive_read(u"X", false);
-    auto replaced = [&](std::u16string_view subject, std::u16string_view find, bool ignore_case,
+    auto replaced = [&](const std::u16string& subject, std::u16string_view find, bool ignore_case,
                         bool first) {
         Replaced r = naive_replace(subject, find, plain_x, 0, ignore_case, first);
         return r.found ? r.text : u"(none)";
     };
-    auto read = [](std::u16string_view t, bool regex, std::int64_t number) {
+    auto read = [](const std::u16string& t, bool regex, std::int64_t number) {
         Reading r = naive_read(t, regex);
         return r.refusal == Refusal::none ? naive_render(r, number)
                                           : verdict(refusal_name(r.refusal), r.at);
@@ -781,51 +788,33 @@ void check_model_by_hand() {
         {"case partners beyond the BMP",
          replaced(u"\xD801\xDC00\xD801\xDC28", u"\xD801\xDC28", true, false), u"XX"},
         {"İ has no partner", replaced(u"i\u0130I", u"i", true, false), u"X\u0130X"},
-        {"around lone surrogates",
-         replaced(u"\xDC00"
-                  u"a\xD800"
-                  u"a",
-                  u"a", false, false),
-         u"\xDC00X\xD800X"},
+        {"around lone surrogates", replaced({low, u'a', high, u'a'}, u"a", false, false),
+         std::u16string{low, u'X', high, u'X'}},
         {"empty: at every boundary", replaced(u"abc", u"", false, false), u"XaXbXcX"},
         {"empty: the empty subject", replaced(u"", u"", false, false), u"X"},
         {"empty: first only", replaced(u"abc", u"", false, true), u"Xabc"},
         {"empty: never inside a pair", replaced(u"a\xD83D\xDE00", u"", false, false),
          u"XaX\xD83D\xDE00X"},
         {"empty: CR LF is two characters", replaced(u"\r\n", u"", false, false), u"X\rX\nX"},
-        {"empty: around a lone low surrogate",
-         replaced(u"a\xDC00"
-                  u"b",
-                  u"", false, false),
-         u"XaX\xDC00XbX"},
+        {"empty: around a lone low surrogate", replaced({u'a', low, u'b'}, u"", false, false),
+         std::u16string{u'X', u'a', u'X', low, u'X', u'b', u'X'}},
         {"empty: not before a lone low surrogate at the start",
-         replaced(u"\xDC00"
-                  u"b",
-                  u"", false, false),
-         u"\xDC00XbX"},
+         replaced({low, u'b'}, u"", false, false), std::u16string{low, u'X', u'b', u'X'}},
         {"empty: first, past a lone low surrogate at the start",
-         replaced(u"\xDC00"
-                  u"b",
-                  u"", false, true),
-         u"\xDC00Xb"},
+         replaced({low, u'b'}, u"", false, true), std::u16string{low, u'X', u'b'}},
         {"empty: not between two lone low surrogates",
-         replaced(u"a\xDC00\xDC01"
-                  u"b",
-                  u"", false, false),
-         u"XaX\xDC00\xDC01XbX"},
-        {"empty: after a lone low surrogate at the end",
-         replaced(u"\xDC00\xDC00", u"", false, false), u"\xDC00\xDC00X"},
-        {"empty: around a lone high surrogate",
-         replaced(u"a\xD800"
-                  u"b",
-                  u"", false, false),
-         u"XaX\xD800XbX"},
+         replaced({u'a', low, low2, u'b'}, u"", false, false),
+         std::u16string{u'X', u'a', u'X', low, low2, u'X', u'b', u'X'}},
+        {"empty: after a lone low surrogate at the end", replaced({low, low}, u"", false, false),
+         std::u16string{low, low, u'X'}},
+        {"empty: around a lone high surrogate", replaced({u'a', high, u'b'}, u"", false, false),
+         std::u16string{u'X', u'a', u'X', high, u'X', u'b', u'X'}},
         {"empty: not after a lone high surrogate at the end",
-         replaced(u"a\xD800", u"", false, false), u"XaX\xD800"},
-        {"empty: not between two lone high surrogates",
-         replaced(u"\xD800\xD800", u"", false, false), u"X\xD800\xD800"},
+         replaced({u'a', high}, u"", false, false), std::u16string{u'X', u'a', u'X', high}},
+        {"empty: not between two lone high surrogates", replaced({high, high}, u"", false, false),
+         std::u16string{u'X', high, high}},
         {"empty: between a lone low and a lone high surrogate",
-         replaced(u"\xDC00\xD800", u"", false, false), u"\xDC00X\xD800"},
+         replaced({low, high}, u"", false, false), std::u16string{low, u'X', high}},
         {"$0 is the text found, in its own case",
          naive_replace(u"aBc", u"b", naive_read(u"[$0]", false), 0, true, false).text, u"a[B]c"},
         {"the number padded",
@@ -847,9 +836,10 @@ void check_model_by_hand() {
         {"\\n", read(u"\\n", false, 1), u"backslash at 0"},
         {"{n:0}", read(u"{n:0}", false, 1), u"number at 0"},
         {"{n: at the end", read(u"ab{n:", false, 1), u"number at 2"},
-        {"a lone surrogate first", read(u"\xD800$x", true, 1), u"not_text at 0"},
-        {"a refusal first", read(u"$x\xD800", true, 1), u"dollar at 0"},
-        {"a lone surrogate in a name", read(u"${a\xD800}", true, 1), u"not_text at 3"},
+        {"a lone surrogate first", read({high, u'$', u'x'}, true, 1), u"not_text at 0"},
+        {"a refusal first", read({u'$', u'x', high}, true, 1), u"dollar at 0"},
+        {"a lone surrogate in a name", read({u'$', u'{', u'a', high, u'}'}, true, 1),
+         u"not_text at 3"},
         {"a pair is text", read(u"\xD83D\xDE00$$", false, 1), u"\xD83D\xDE00$$"},
         {"quoted, a backslash outside", quoted(u"a\\E."), u"\\Qa\\E\\\\\\QE.\\E"},
         {"hex escaped, a pair is one", hex_escaped(u"a\xD83D\xDE00"), u"\\x{61}\\x{1F600}"},
@@ -893,7 +883,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    current = {data, size};
     std::string fields[3];
     int field = 0;
     for (std::size_t i = 2; i < size; ++i) {
@@ -907,6 +896,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     k.find = decoded(fields[0]);
     k.subject = decoded(fields[1]);
     k.templ = decoded(fields[2]);
+    current = {data, size, k.find, k.subject, k.templ};
     k.ignore_case = data[0] & 1;
     k.first = data[0] & 2;
     k.template_regex = data[0] & 4;
