@@ -18,6 +18,8 @@ namespace velmora {
 namespace {
 
 using test_support::MemoryFileSystem;
+using test_support::text_in_mode;
+using test_support::utf8_of_text;
 
 // A lone high surrogate in WTF-8, as a name from the disk may hold one.
 #define LONE_HIGH "\xED\xA0\xBD"
@@ -50,23 +52,6 @@ const char* reason_of(RenameOutcome outcome) {
     }
 }
 
-// UTF-8 to the mode's texts, and back.
-Text text_of(const std::string& utf8, TextWalk mode) {
-    if (mode == TextWalk::wtf8) return utf8;
-    std::u16string units;
-    EXPECT_TRUE(append_utf16(units, utf8)) << utf8;
-    Text text;
-    EXPECT_TRUE(test_support::cp936_of_utf16(units, text)) << utf8;
-    return text;
-}
-
-std::string utf8_of(const Text& text, TextWalk mode) {
-    if (mode == TextWalk::wtf8) return text;
-    std::u16string units;
-    EXPECT_TRUE(test_support::utf16_of_cp936(text, units));
-    return wtf8_of(units);
-}
-
 // The rule over the row's names in order, each in the folder D:\d\.
 std::vector<std::string> apply(const Case& c) {
     MemoryFileSystem fs(c.mode);
@@ -90,7 +75,7 @@ std::vector<std::string> apply(const Case& c) {
     std::vector<std::string> results;
     for (const char* name : c.names) {
         DirectoryEntry entry;
-        entry.name = text_of(name, c.mode);
+        entry.name = text_in_mode(name, c.mode);
         Text new_path;
         Objection refused = replacer.next(folder, entry, new_path);
         if (refused) {
@@ -98,7 +83,7 @@ std::vector<std::string> apply(const Case& c) {
             continue;
         }
         EXPECT_EQ(new_path.compare(0, folder.size(), folder), 0) << "the folder never changes";
-        results.push_back(utf8_of(new_path.substr(folder.size()), c.mode));
+        results.push_back(utf8_of_text(new_path.substr(folder.size()), c.mode));
     }
     return results;
 }

@@ -24,23 +24,8 @@ using test_support::ManualClock;
 using test_support::MemoryFileSystem;
 using test_support::MemoryJournal;
 using test_support::Recorder;
-
-// UTF-8 as a text of the mode, and back.
-Text in_mode(const std::string& utf8, TextWalk mode) {
-    if (mode == TextWalk::wtf8) return utf8;
-    std::u16string units;
-    EXPECT_TRUE(append_utf16(units, utf8)) << utf8;
-    Text text;
-    EXPECT_TRUE(test_support::cp936_of_utf16(units, text)) << utf8;
-    return text;
-}
-
-std::string utf8_of(const Text& text, TextWalk mode) {
-    if (mode == TextWalk::wtf8) return text;
-    std::u16string units;
-    EXPECT_TRUE(test_support::utf16_of_cp936(text, units));
-    return wtf8_of(units);
-}
+using test_support::text_in_mode;
+using test_support::utf8_of_text;
 
 // A compiled rule and the request that carries it.
 struct Replace {
@@ -87,7 +72,7 @@ const Made kTree[] = {
 
 void make(MemoryFileSystem& fs, TextWalk mode) {
     for (const Made& made : kTree) {
-        Text path = "D:\\r\\" + in_mode(made.name, mode);
+        Text path = "D:\\r\\" + text_in_mode(made.name, mode);
         fs.add_file(path);
         fs.set_written(path, made.written);
     }
@@ -114,8 +99,8 @@ void expect_files(const Recorder& recorder, const std::vector<Expected>& expecte
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].old_name);
         const Recorder::File& file = recorder.files[i];
-        EXPECT_EQ(utf8_of(file.old_path, mode), std::string("D:\\r\\") + expected[i].old_name);
-        EXPECT_EQ(utf8_of(file.new_path, mode), std::string("D:\\r\\") + expected[i].new_name);
+        EXPECT_EQ(utf8_of_text(file.old_path, mode), std::string("D:\\r\\") + expected[i].old_name);
+        EXPECT_EQ(utf8_of_text(file.new_path, mode), std::string("D:\\r\\") + expected[i].new_name);
         EXPECT_EQ(file.outcome, expected[i].outcome);
         EXPECT_FALSE(file.moves);
     }
@@ -123,7 +108,7 @@ void expect_files(const Recorder& recorder, const std::vector<Expected>& expecte
 
 std::vector<std::string> files_of(const MemoryFileSystem& fs, TextWalk mode) {
     std::vector<std::string> files;
-    for (const Text& path : fs.files()) files.push_back(utf8_of(path, mode));
+    for (const Text& path : fs.files()) files.push_back(utf8_of_text(path, mode));
     std::sort(files.begin(), files.end());
     return files;
 }

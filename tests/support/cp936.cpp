@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/wtf8.h"
+
 namespace velmora::test_support {
 namespace {
 
@@ -81,6 +83,27 @@ bool cp936_of_utf16(std::u16string_view units, std::string& text) {
         text += static_cast<char>(found->second & 0xFF);
     }
     return true;
+}
+
+Text text_in_mode(const std::string& utf8, TextWalk mode) {
+    if (mode == TextWalk::wtf8) return utf8;
+    std::u16string units;
+    Text text;
+    if (!append_utf16(units, utf8) || !cp936_of_utf16(units, text)) {
+        std::fprintf(stderr, "no text of code page 936: %s\n", utf8.c_str());
+        std::abort();
+    }
+    return text;
+}
+
+std::string utf8_of_text(const Text& text, TextWalk mode) {
+    if (mode == TextWalk::wtf8) return text;
+    std::u16string units;
+    if (!utf16_of_cp936(text, units)) {
+        std::fprintf(stderr, "no text of code page 936\n");
+        std::abort();
+    }
+    return wtf8_of(units);
 }
 
 }  // namespace velmora::test_support

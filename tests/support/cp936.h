@@ -6,9 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace velmora::test_support {
 
 bool utf16_of_cp936(std::string_view text, std::u16string& units);
 bool cp936_of_utf16(std::u16string_view units, std::string& text);
+
+// For tests written in UTF-8: a text as the mode holds it (code page 936, or
+// WTF-8 as it is), and back. A text the code page cannot hold is a mistake
+// in the test: it stops there.
+Text text_in_mode(const std::string& utf8, TextWalk mode);
+std::string utf8_of_text(const Text& text, TextWalk mode);
 
 }  // namespace velmora::test_support

@@ -192,8 +192,17 @@ TEST(CliOnRealFolders, AnUndoTakesTheTreeBackAndASecondOneChangesNothing) {
 }
 
 TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
-    for (bool unicode : {false, true}) {
-        SCOPED_TRACE(unicode ? "--unicode, an emoji tag" : "the code page");
+    struct Case {
+        const char* label;
+        std::vector<std::wstring> arguments;  // before the folder's and the journal's
+    } cases[] = {
+        {"the code page", {L"suffix", L"--tag", L"TAG"}},
+        {"--unicode, an emoji tag", {L"suffix", L"--tag", L"\U0001F600", L"--unicode"}},
+        {"replace, a regular expression and numbers",
+         {L"replace", L"--find", L"x(\\d+)", L"--regex", L"--with", L"IMG_{n:5}_$1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         TempTree tree;
         TempTree journals(TempTree::Where::local_disk);
         // On the share a quarter of the files: each costs some round trips.
@@ -201,11 +210,9 @@ TEST(CliOnRealFolders, ARunKilledHalfwayIsUndoneCompletely) {
         const auto files_before = tree.all_files();
         const auto contents_before = tree.all_contents();
         std::wstring journal = journals.root() + L"\\killed.journal";
-        std::vector<std::wstring> arguments = {L"suffix",       from_ansi(tree.ansi()),
-                                               L"--tag",        unicode ? L"\U0001F600" : L"TAG",
-                                               L"--subfolders", L"--apply",
-                                               L"--journal",    journal};
-        if (unicode) arguments.push_back(L"--unicode");
+        std::vector<std::wstring> arguments = c.arguments;
+        arguments.insert(arguments.end(), {from_ansi(tree.ansi()), L"--subfolders", L"--apply",
+                                           L"--journal", journal});
         FileHandle process(start_cli(arguments));
         ASSERT_TRUE(process);
         ASSERT_TRUE(journalled(process.get(), journal, 100 * 150)) << "killed after some renames";

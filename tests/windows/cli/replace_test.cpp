@@ -1,7 +1,8 @@
 // velmora-cli replace as a process on real folders under Wine: bad usage
 // renames nothing, the preview predicts the run and both follow the rule in
-// each order and mode, a killed run is undone, the two modes agree on names
-// the code page holds, and a case-only rename is reported as the disk has it.
+// each order and mode, the two modes agree on names the code page holds, and
+// a case-only rename is reported as the disk has it. (A killed run of
+// replace is undone in CliOnRealFolders.ARunKilledHalfwayIsUndoneCompletely.)
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -196,29 +197,6 @@ TEST(CliReplace, BadUsageIsRefusedBeforeAnythingIsListed) {
         EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
         EXPECT_EQ(tree.all_files(), files_before);
     }
-}
-
-// Killed in the middle of a run of numbers, and undone: every file back.
-TEST(CliReplace, ARunKilledHalfwayIsUndoneCompletely) {
-    TempTree tree;
-    TempTree journals(TempTree::Where::local_disk);
-    tree.numbered_files(test_root().empty() ? 20 : 5, 100);
-    const auto files_before = tree.all_files();
-    const auto contents_before = tree.all_contents();
-    std::wstring journal = journals.root() + L"\\killed.journal";
-    FileHandle process(
-        start_cli({L"replace", tree.root(), L"--find", L"x(\\d+)", L"--regex", L"--with",
-                   L"IMG_{n:5}_$1", L"--subfolders", L"--apply", L"--journal", journal}));
-    ASSERT_TRUE(process);
-    ASSERT_TRUE(journalled(process.get(), journal, 100 * 150)) << "killed after some renames";
-    TerminateProcess(process.get(), 9);
-    WaitForSingleObject(process.get(), 30000);
-    process.reset();
-    ASSERT_NE(tree.all_files(), files_before) << "nothing was renamed before the kill";
-    CliResult undone = run_cli({L"undo", journal, L"--apply"});
-    EXPECT_EQ(undone.status, 0u) << undone.err;
-    EXPECT_EQ(tree.all_files(), files_before);
-    EXPECT_EQ(tree.all_contents(), contents_before);
 }
 
 // On names the code page holds, and results it holds, the two modes give
