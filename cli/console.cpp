@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/codes.h"
+#include "cli/options.h"
 #include "core/wtf8.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/unicode_file_system.h"
@@ -91,27 +92,35 @@ void Stream::write(const std::string& text, UINT code_page) {
 }
 
 void Stream::write_text(const std::string& text) {
-    if (!unicode_) return write(text, CP_ACP);
-    if (!console_) {
-        pending_ += utf8_shown(text);
-        if (pending_.size() >= kPiece) flush();
-        return;
+    if (console_) {
+        std::wstring wide;
+        if (!wide_of_wtf8(text, wide)) wide = wide_of(text, CP_UTF8);
+        return write_console(wide);
     }
-    std::wstring wide;
-    if (!wide_of_wtf8(text, wide)) wide = wide_of(text, CP_UTF8);
-    write_wide(wide);
+    if (!unicode_) return write(text, CP_ACP);
+    pending_ += utf8_shown(text);
+    if (pending_.size() >= kPiece) flush();
 }
 
 std::string Stream::own(const std::string& text) const {
-    if (unicode_) return utf8_of_936(text);
-    // In the default mode a text goes out in the system's code page; the
-    // Chinese texts (--lang zh) under another one are shown as well as it can
-    // hold them.
+    // A console takes every character; a file or a pipe in the default mode
+    // gets the system's code page, where the Chinese texts (--lang zh) under
+    // another code page are shown as well as it can hold them.
+    if (unicode_ || console_) return utf8_of_936(text);
     if (is_ascii(text) || GetACP() == 936) return text;
     std::wstring wide = wide_of(text, 936);
     std::string ansi;
     narrow_for_showing(wide.data(), wide.size(), ansi);
     return ansi;
+}
+
+std::string Stream::path(const Text& path) const {
+    // On one line whatever a name holds: a control character (a line break
+    // in a name made outside Windows, an escape that would colour a console)
+    // is shown as \x and its digits.
+    Text shown = shown_argument(path);
+    if (unicode_ || !console_ || is_ascii(shown)) return shown;
+    return utf8_of(wide_for_showing(shown));
 }
 
 std::string utf8_of_936(const std::string& text) {
@@ -281,13 +290,14 @@ void TableReporter::journal(const std::wstring& path) {
 }
 
 void TableReporter::found(const Text& path) {
-    out_.write_text(path + "\n");
+    out_.write_text(out_.path(path) + "\n");
 }
 
 void TableReporter::folder_unreadable(const Text& folder) {
     clear_progress();
     out_.flush();  // the lines before it first
-    err_.write_text("velmora-cli: " + own(err_, Message::folder_unreadable) + folder + "\n");
+    err_.write_text("velmora-cli: " + own(err_, Message::folder_unreadable) + err_.path(folder) +
+                    "\n");
 }
 
 void TableReporter::file(const FileReport& report) {
@@ -301,9 +311,9 @@ void TableReporter::file(const FileReport& report) {
     }
     std::string line = own(out_, label);
     line += "  ";
-    line += report.old_path;
+    line += out_.path(Text(report.old_path));
     line += " -> ";
-    line += report.new_path;
+    line += out_.path(Text(report.new_path));
     if (report.outcome != RenameOutcome::renamed) {
         Message reason = reason_message(report.outcome, out_.unicode());
         line += own(out_, Message::reason, {message_text(language_, reason)});

@@ -1,8 +1,9 @@
 #pragma once
 // The console program's output: tables for a person, JSON lines for scripts.
 // A console gets wide text (WriteConsoleW), so that a console whose code page
-// is not 936 still shows the names right; a file or a pipe gets one encoding a
-// stream: ANSI for the table (UTF-8 with --unicode), UTF-8 for JSON.
+// is not 936 still shows the names and the Chinese words right; a file or a
+// pipe gets one encoding a stream: ANSI for the table (UTF-8 with --unicode),
+// UTF-8 for JSON.
 //
 // With --unicode, paths are WTF-8 and the program's own texts, written in
 // code page 936, are converted from 936 whatever the system's code page.
@@ -26,11 +27,16 @@ public:
     // Texts from then on are WTF-8 (--unicode), not ANSI.
     void use_unicode() { unicode_ = true; }
     bool unicode() const { return unicode_; }
-    // A text of the stream's own kind: ANSI, or WTF-8 (exact on a console,
-    // UTF-8 in a file, a surrogate without its pair shown as U+FFFD).
+    // A text of the stream's own kind: WTF-8 on a console and with --unicode
+    // (exact on a console, UTF-8 in a file, a surrogate without its pair
+    // shown as U+FFFD), else ANSI. What goes into one is made by own() and
+    // path().
     void write_text(const std::string& text);
     // The program's own text (code page 936, or ASCII) in the stream's kind.
     std::string own(const std::string& text) const;
+    // A path or an argument of the mode (ANSI, or WTF-8 with --unicode) in
+    // the stream's kind, on one line (control characters as \x escapes).
+    std::string path(const Text& path) const;
     void write_ansi(const std::string& text) { write(text, CP_ACP); }
     void write_utf8(const std::string& text) { write(text, CP_UTF8); }
     void write_wide(const std::wstring& text);

@@ -105,13 +105,16 @@ bool choose_language(const Arguments& parsed, bool parsed_ok, const std::vector<
         language = *named;
         return true;
     }
-    wchar_t value[16];
-    DWORD length = GetEnvironmentVariableW(L"VELMORA_LANG", value, 16);
+    wchar_t value[64];
+    DWORD length = GetEnvironmentVariableW(L"VELMORA_LANG", value, 64);
     if (length > 0) {
-        Text name = length < 16 ? wtf8_of_wide(std::wstring(value, length)) : Text("?");
-        named = language_named(name);
+        std::wstring wide = length < 64 ? std::wstring(value, length) : std::wstring(L"...");
+        named = language_named(wtf8_of_wide(wide));
         if (!named) {
-            error = UsageError{Message::unknown_language_in_environment, name};
+            // Quoted in the kind of text the error stream takes.
+            Text shown = wtf8_of_wide(wide);
+            if (!parsed.unicode) narrow_for_showing(wide.data(), wide.size(), shown);
+            error = UsageError{Message::unknown_language_in_environment, shown};
             return false;
         }
         language = *named;
@@ -153,6 +156,19 @@ bool full_unicode_folder(const Text& folder, Text& full, Message& error) {
     return true;
 }
 
+// Which character (from 1) a unit stands in, as a person counts them: a
+// surrogate pair is one character.
+std::size_t character_number(std::u16string_view text, std::size_t unit) {
+    std::size_t characters = 1;
+    for (std::size_t i = 0; i < unit && i < text.size(); ++i) {
+        bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF &&
+                    text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair) ++i;
+        ++characters;
+    }
+    return characters;
+}
+
 // The message of a refused template.
 Message template_message(TemplateError::Kind kind) {
     switch (kind) {
@@ -190,7 +206,7 @@ std::unique_ptr<Reporter> reporter_for(const Options& options, Language language
 // A message of the program's, then the argument it quotes (in the stream's
 // kind), converted as one text.
 int fail(Stream& err, const Text& message, int status, const Text& quoted = Text()) {
-    err.write_text(err.own("velmora-cli: " + message) + shown_argument(quoted) + "\n");
+    err.write_text(err.own("velmora-cli: " + message) + err.path(quoted) + "\n");
     return status;
 }
 
@@ -286,16 +302,17 @@ int run(Stream& out, Stream& err) {
     if (options.command == Command::replace) {
         std::u16string find, with;
         // Both are exact texts of the mode by now (the default mode refused
-        // any other).
-        fs->utf16_of(options.find, find);
-        fs->utf16_of(options.with, with);
+        // any other); a conversion that still fails renames nothing.
+        if (!fs->utf16_of(options.find, find) || !fs->utf16_of(options.with, with))
+            return fail(err, text(Message::argument_not_exact, {"--find/--with"}), kBadUsage);
         PatternError pattern_error;
         pattern = compile_pattern(find, {options.regex, options.ignore_case, options.first},
                                   pattern_error);
         if (!pattern) {
             return fail(err,
                         text(Message::pattern_refused,
-                             {std::to_string(pattern_error.offset + 1), pattern_error.message}),
+                             {std::to_string(character_number(find, pattern_error.offset)),
+                              pattern_error.message}),
                         kBadUsage);
         }
         TemplateError template_error;
@@ -304,7 +321,7 @@ int run(Stream& out, Stream& err) {
                           template_error)) {
             return fail(err,
                         text(template_message(template_error.kind),
-                             {std::to_string(template_error.offset + 1)}),
+                             {std::to_string(character_number(with, template_error.offset))}),
                         kBadUsage);
         }
         rule.pattern = pattern.get();

@@ -28,6 +28,8 @@ constexpr Row kRows[] = {
     {Message::journal_without_apply, "--journal 只能和 --apply 一起用",
      "--journal goes only with --apply"},
     {Message::no_find_given, "缺少 --find", "no --find given"},
+    {Message::empty_find, "--find 不能为空（要在开头插入，请用 --regex --find \"^\"）",
+     "--find may not be empty (to insert at the start, use --regex --find \"^\")"},
     {Message::bad_scope, "--in 只能是 stem、name 或 extension：",
      "--in takes stem, name or extension: "},
     {Message::bad_sort, "--sort 只能是 natural、listed 或 modified：",
@@ -162,8 +164,8 @@ constexpr Row kRows[] = {
      "  --apply            真正执行（默认只预览）\n"
      "  --journal 文件     日志写到这个新文件（默认在 %LOCALAPPDATA%\\Velmora\\journals\\）\n"
      "  --json             每行输出一个 JSON 对象（UTF-8）\n"
-     "  --unicode          scan、suffix、prefix：名称可含任何字符（如表情符号、韩文），\n"
-     "                     路径可超过 259 个字符；规则不变。日志注明此模式，\n"
+     "  --unicode          scan、suffix、prefix、replace：名称可含任何字符（如表情符号、\n"
+     "                     韩文），路径可超过 259 个字符；规则不变。日志注明此模式，\n"
      "                     undo 按日志自动选用，不接受 --unicode。\n"
      "\n"
      "replace 的选项：\n"
@@ -229,8 +231,8 @@ constexpr Row kRows[] = {
      "  --journal FILE     the journal goes into this new file (by default into\n"
      "                     %LOCALAPPDATA%\\Velmora\\journals\\)\n"
      "  --json             one JSON object a line (UTF-8)\n"
-     "  --unicode          scan, suffix, prefix: names may hold any character (emoji,\n"
-     "                     Korean ...) and paths may be longer than 259 characters;\n"
+     "  --unicode          scan, suffix, prefix, replace: names may hold any character\n"
+     "                     (emoji, Korean ...) and paths may be longer than 259 characters;\n"
      "                     the rules stay the same. The journal says so, and undo\n"
      "                     takes the mode from it (undo takes no --unicode).\n"
      "\n"

@@ -35,6 +35,7 @@ enum class Message {
     no_tag_given,
     journal_without_apply,
     no_find_given,
+    empty_find,
     bad_scope,
     bad_sort,
     bad_number,

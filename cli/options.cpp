@@ -108,6 +108,10 @@ bool replace_values(Options& options, UsageError& error) {
         return false;
     };
     if (!options.find_given) return refuse(Message::no_find_given, Text());
+    // An empty text would match between every two characters: never what a
+    // user meant (a shell drops an empty variable's argument), so it is
+    // refused; "^" says "at the start" plainly.
+    if (options.find.empty()) return refuse(Message::empty_find, Text());
     if (options.scope_given) {
         if (options.scope_name == "stem") {
             options.scope = Scope::stem;

@@ -29,10 +29,17 @@ public:
     }
     void found(const Text& path, const DirectoryEntry& entry) override {
         if (!replacer_ || request_.order == Order::listed) return predict(path, entry);
-        if (request_.order == Order::natural && !waiting_.empty() &&
-            !same_folder(waiting_.back(), path, entry))
-            predict_waiting();
         waiting_.emplace_back(path, entry);
+        // A folder's files come together: the first of the next folder's
+        // lets the last folder's go.
+        std::size_t last = waiting_.size() - 1;
+        if (request_.order == Order::natural && last > 0 &&
+            folder_of(waiting_[last - 1]) != folder_of(waiting_[last])) {
+            ListedFile next = std::move(waiting_.back());
+            waiting_.pop_back();
+            predict_waiting();
+            waiting_.push_back(std::move(next));
+        }
     }
     void folder_unreadable(const Text& folder) override {
         ++tally.unreadable_folders;
@@ -46,11 +53,6 @@ public:
     Tally tally;
 
 private:
-    static bool same_folder(const ListedFile& file, const Text& path, const DirectoryEntry& entry) {
-        return std::string_view(file.first)
-                   .substr(0, file.first.size() - file.second.name.size()) ==
-               std::string_view(path).substr(0, path.size() - entry.name.size());
-    }
     void predict_waiting() {
         put_in_order(waiting_, request_.order, fs_);
         for (const auto& [path, entry] : waiting_) predict(path, entry);

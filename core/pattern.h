@@ -17,6 +17,7 @@ struct PatternOptions {
     bool first = false;        // only the first match; else every match
 };
 
+// One thread at a time: a run keeps its match state in it.
 class Pattern {
 public:
     virtual ~Pattern() = default;

@@ -15,9 +15,12 @@ bool is_device_name(std::u16string_view name) {
     std::u16string upper;
     for (char16_t c : base) upper += upper_ascii(c);
     if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return true;
-    return upper.size() == 4 &&
-           (upper.compare(0, 3, u"COM") == 0 || upper.compare(0, 3, u"LPT") == 0) &&
-           upper[3] >= u'1' && upper[3] <= u'9';
+    // COM and LPT with a digit 1-9, or a superscript one, two or three
+    // (which Windows reserves too).
+    if (upper.size() != 4 || (upper.compare(0, 3, u"COM") != 0 && upper.compare(0, 3, u"LPT") != 0))
+        return false;
+    char16_t n = upper[3];
+    return (n >= u'1' && n <= u'9') || n == u'\u00B9' || n == u'\u00B2' || n == u'\u00B3';
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ enum class Scope { stem, name, extension };
 // Whether a name can be a file's name on Windows, as typed: not empty, "."
 // or "..", no character below U+0020 nor any of \ / : * ? " < > |, not ending
 // in a full stop or a space, and not a device name (CON, PRN, AUX, NUL,
-// COM1-COM9, LPT1-LPT9, in any case, with any extension).
+// COM1-COM9, LPT1-LPT9, COM and LPT with a superscript 1, 2 or 3, in any
+// case, with any extension).
 //   is_good_name(u"a.txt") == true;  is_good_name(u"nul.tar.gz") == false
 bool is_good_name(std::u16string_view name);
 

@@ -5,11 +5,12 @@
 #include "core/natural_order.h"
 
 namespace velmora {
-namespace {
 
 std::string_view folder_of(const ListedFile& file) {
     return std::string_view(file.first).substr(0, file.first.size() - file.second.name.size());
 }
+
+namespace {
 
 // Sorts one folder's files [begin, end) by name.
 void sort_by_name(std::vector<ListedFile>& files, std::size_t begin, std::size_t end,
@@ -23,7 +24,9 @@ void sort_by_name(std::vector<ListedFile>& files, std::size_t begin, std::size_t
     for (std::size_t i = begin; i < end; ++i) {
         Key key{{}, i};
         const std::string& name = files[i].second.name;
-        if (!fs.utf16_of(name, key.name)) key.name.assign(name.begin(), name.end());
+        if (!fs.utf16_of(name, key.name)) {
+            for (unsigned char byte : name) key.name += static_cast<char16_t>(byte);
+        }
         keys.push_back(std::move(key));
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {

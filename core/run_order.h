@@ -1,6 +1,7 @@
 #pragma once
 // The order velmora-cli replace renames and numbers the listed files in.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ enum class Order {
 
 // A listed file: its path, and its entry as the walk saw it.
 using ListedFile = std::pair<Text, DirectoryEntry>;
+
+// The folder a listed file is in, as the walk gave it (ending in its
+// separator): its path without its name.
+std::string_view folder_of(const ListedFile& file);
 
 // Puts files, as the walk listed them (each folder's files together), into
 // the order. Names are compared as UTF-16 (converted exactly by fs; a name

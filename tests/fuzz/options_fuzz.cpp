@@ -182,7 +182,7 @@ bool model_parse(const Arguments& arguments, Options& o) {
     (o.command == Command::undo ? o.journal_to_undo : o.folder) = positional[0];
     if ((o.command == Command::suffix || o.command == Command::prefix) && !o.tag_given)
         return false;
-    if (o.command == Command::replace && !o.find_given) return false;
+    if (o.command == Command::replace && (!o.find_given || o.find.empty())) return false;
     return !o.new_journal_given || o.apply;
 }
 

@@ -42,5 +42,18 @@ TEST(PatternEngine, TheLimitsDecideTheSameEveryTime) {
     }
 }
 
+// The depth of backtracking is bounded apart from the steps: a group
+// repeated over 5,000 a's goes deeper than 10,000 in a few thousand steps
+// (PCRE2's own default would let it match).
+TEST(PatternEngine, TheDepthIsBoundedApartFromTheSteps) {
+    PatternError error;
+    std::unique_ptr<Pattern> pattern = compile_pattern(u"^(a)*$", {true, false, false}, error);
+    ASSERT_TRUE(pattern) << error.message;
+    std::u16string out;
+    EXPECT_EQ(pattern->replace(std::u16string(5000, u'a'), u"x", out), Pattern::Result::limit);
+    EXPECT_EQ(pattern->replace(std::u16string(255, u'a'), u"x", out), Pattern::Result::replaced);
+    EXPECT_EQ(out, u"x");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -188,6 +188,38 @@ TEST(ReplaceRun, ThePreviewIsTheRunAndTheRuleInEveryOrderAndMode) {
     }
 }
 
+// In natural order the preview keeps one folder's files at a time, the run
+// the whole list: both give the folders in the walk's order, each folder's
+// names sorted, and the numbers run on across folders.
+TEST(ReplaceRun, NumbersRunOnAcrossFoldersInTheWalksOrder) {
+    Replace rule(u"\\d+", u"{n}", {true, false, false});
+    auto make_folders = [](MemoryFileSystem& fs) {
+        for (const char* path : {"D:\\m\\b2.txt", "D:\\m\\a10.txt", "D:\\m\\sub\\c1.txt",
+                                 "D:\\m\\sub\\b1.txt", "D:\\m\\z\\a1.txt"})
+            fs.add_file(path);
+    };
+    const std::vector<std::pair<Text, Text>> expected = {
+        {"D:\\m\\a10.txt", "D:\\m\\a1.txt"},          {"D:\\m\\b2.txt", "D:\\m\\b2.txt"},
+        {"D:\\m\\sub\\b1.txt", "D:\\m\\sub\\b3.txt"}, {"D:\\m\\sub\\c1.txt", "D:\\m\\sub\\c4.txt"},
+        {"D:\\m\\z\\a1.txt", "D:\\m\\z\\a5.txt"},
+    };
+    MemoryFileSystem previewed, applied;
+    make_folders(previewed);
+    make_folders(applied);
+    RenameRequest request = rule.request("D:\\m", Order::natural, TextWalk::code_page);
+    Recorder preview, run;
+    EXPECT_EQ(preview_renames(previewed, request, preview), kAllDone);
+    MemoryJournal journal;
+    ManualClock clock;
+    EXPECT_EQ(apply_renames(applied, request, list_files(applied, request), journal, run, clock),
+              kAllDone);
+    for (const Recorder* r : {&preview, &run}) {
+        std::vector<std::pair<Text, Text>> got;
+        for (const Recorder::File& file : r->files) got.emplace_back(file.old_path, file.new_path);
+        EXPECT_EQ(got, expected);
+    }
+}
+
 // COM6 is no device, COM4 is: the natural case above. Here the rule's
 // other refusal in the default mode: a result the code page cannot hold.
 TEST(ReplaceRun, DefaultModeRefusesAResultTheCodePageCannotHold) {

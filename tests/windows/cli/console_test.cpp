@@ -184,6 +184,22 @@ TEST(CliConsole, TheTableSpeaksTheLanguageChosen) {
     }
 }
 
+// Chinese words reach a console as their characters whatever the system's
+// code page, in the default mode too (also run under code page 1252), and a
+// control character in a path is shown, not obeyed.
+TEST(CliConsole, UnicodeWordsOnAConsoleOfAnyCodePage) {
+    ConsoleStandIn console;
+    Stream err(STD_ERROR_HANDLE);
+    TableReporter table(console, err, TableReporter::Kind::run, Language::chinese);
+    table.file({"D:\\d\\a.txt", "D:\\d\\a\x1b[2J.txt", RenameOutcome::bad_name, false});
+    table.summary(1, 0, 1, true);
+    EXPECT_EQ(console.given,
+              L"失败  D:\\d\\a.txt -> D:\\d\\a\\x1b[2J.txt  （新名称不能用作文件名（空、. 或 ..、"
+              L"含有 \\ / : * ? \" < > | 或控制字符、以句点或空格结尾，或是 CON、NUL、COM1 "
+              L"之类的设备名））\n"
+              L"共 1 个文件：0 个已更名，1 个失败。\n");
+}
+
 // --json with --unicode: paths are UTF-8 strings; a path that has none (an
 // unpaired surrogate) comes with U+FFFD and its exact bytes beside it.
 TEST(CliConsole, UnicodeJsonGivesTheExactBytesOfAPathThatIsNoUtf8) {

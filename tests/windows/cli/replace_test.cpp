@@ -178,11 +178,14 @@ TEST(CliReplace, BadUsageIsRefusedBeforeAnythingIsListed) {
         {"a backslash at the end", {L"--find", L"a", L"--with", L"a\\"}, "--with"},
         {"{n: without a width", {L"--find", L"a", L"--with", L"{n:x}"}, "--with"},
         {"{n: with a width of 0", {L"--find", L"a", L"--with", L"{n:0}"}, "--with"},
-        {"a start that is no number", {L"--find", L"a", L"--start", L"x"}, "--start"},
-        {"a step of ten digits", {L"--find", L"a", L"--step", L"1234567890"}, "--start"},
+        {"a start that is no number",
+         {L"--find", L"a", L"--start", L"x"},
+         "number (a minus sign, then at most 9 digits): x"},
+        {"a step of ten digits", {L"--find", L"a", L"--step", L"1234567890"}, ": 1234567890"},
         {"a scope that is none", {L"--find", L"a", L"--in", L"folder"}, "--in"},
         {"an order that is none", {L"--find", L"a", L"--sort", L"size"}, "--sort"},
         {"no --find", {L"--with", L"b"}, "--find"},
+        {"an empty --find", {L"--find", L""}, "--find"},
         {"--tag is not replace's", {L"--find", L"a", L"--tag", L"b"}, "--tag"},
     };
     for (const Case& c : cases) {
@@ -217,7 +220,8 @@ TEST(CliReplace, BothModesAgreeOnNamesTheCodePageHolds) {
             if (keys.insert(key).second) files.push_back(file);
         }
         bool regex = seed % 2;
-        std::wstring find = regex ? finds[seed % std::size(finds)] : names.text(2);
+        std::wstring find = regex ? finds[seed % std::size(finds)] : L"";
+        while (find.empty()) find = names.text(2);  // an empty --find is refused
         std::wstring with = names.text(2) + (seed % 3 ? L"{n:2}" : L"\\U$0");
         const wchar_t* scope = seed % 3 == 0 ? L"name" : L"stem";
         TempTree in_code_page, in_unicode;
