@@ -130,9 +130,9 @@ void print_memory() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    std::printf("peak working set: %.1f MiB, peak private bytes: %.1f MiB\n",
+    std::printf("peak working set: %.1f MiB, private bytes now: %.1f MiB\n",
                 static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0,
-                static_cast<double>(counters.PeakPagefileUsage) / 1048576.0);
+                static_cast<double>(counters.PagefileUsage) / 1048576.0);
 }
 
 }  // namespace velmora::bench

@@ -30,7 +30,9 @@ void bare_sorted_walk_wide(const std::wstring& folder, std::vector<std::wstring>
 // the seconds the renames took; moved counts the ones that succeeded.
 double bare_rename_loop(const std::string& tree, std::size_t& files, int& moved);
 
-// Prints the peak working set and peak private bytes of this process.
+// Prints the peak working set of this process and its private bytes now.
+// Wine keeps no peak of the private bytes (what it gives as their peak is
+// the figure of the moment), so a peak of them is not printed.
 void print_memory();
 
 }  // namespace velmora::bench

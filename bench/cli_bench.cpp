@@ -12,6 +12,8 @@
 //                                         (there and back), interleaved
 //   cli_bench replace ROOT [ROUNDS]      replace's previews (below) against
 //                                         bare walks, plain and sorted
+//   cli_bench replace-parts ROOT [ROUNDS]
+//                                         where a replace preview's time goes
 //   cli_bench replace-memory ROOT ORDER  a replace preview alone, in ORDER
 //                                         (natural, listed or modified)
 //   cli_bench replace-run TREE_A TREE_B JOURNAL [ROUNDS]
@@ -24,6 +26,8 @@
 // With --unicode as the last argument, the same for velmora-cli --unicode,
 // against bare FindFirstFileExW walks and MoveFileExW loops on \\?\ paths.
 #include <windows.h>
+// windows.h first: psapi.h builds on it.
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,26 +165,36 @@ struct Predicted {
     int files = 0, renamed = 0;
 };
 
-// One preview, its JSON lines written (to NUL), as --json writes them; gives
-// its seconds.
-double timed_preview(FileSystem& fs, const RenameRequest& request, Predicted& predicted) {
+// A reporter that also counts what it reports.
+template <typename Base>
+struct Counting : Base {
+    using Base::Base;
+    void file(const FileReport& report) override {
+        ++counted.files;
+        counted.renamed += report.outcome == RenameOutcome::renamed;
+        Base::file(report);
+    }
+    Predicted counted;
+};
+
+// One preview, its JSON lines written (to NUL), as --json writes them, or
+// with table its table (in English), as a redirection without --json gets
+// it; gives its seconds.
+double timed_preview(FileSystem& fs, const RenameRequest& request, Predicted& predicted,
+                     bool table = false) {
     Discarded discarded;
-    Stream out(STD_OUTPUT_HANDLE);
-    if (unicode) out.use_unicode();
-    struct Counting : JsonReporter {
-        using JsonReporter::JsonReporter;
-        void file(const FileReport& report) override {
-            ++counted.files;
-            counted.renamed += report.outcome == RenameOutcome::renamed;
-            JsonReporter::file(report);
-        }
-        Predicted counted;
-    } reporter(out);
+    Stream out(STD_OUTPUT_HANDLE), err(STD_ERROR_HANDLE);
+    if (unicode) {
+        out.use_unicode();
+        err.use_unicode();
+    }
+    Counting<JsonReporter> json(out);
+    Counting<TableReporter> lines(out, err, TableReporter::Kind::preview, Language::english);
     double start = seconds();
-    preview_renames(fs, request, reporter);
+    preview_renames(fs, request, table ? static_cast<Reporter&>(lines) : json);
     out.flush();
     double took = seconds() - start;
-    predicted = reporter.counted;
+    predicted = table ? lines.counted : json.counted;
     return took;
 }
 
@@ -262,7 +276,8 @@ int bench_preview_parts(const std::string& root, int rounds) {
 // preview (natural order), and beside it, for where its time goes, the same
 // rule in the listed order (no sort; against the plain walk), literal text
 // in natural order (no regular expression), and the modified order (every
-// file kept until the walk ends, then sorted by time).
+// file kept until the walk ends, then sorted by time), and the figure's
+// preview writing its table instead of JSON lines.
 int bench_replace_preview(const std::string& root, int rounds) {
     std::unique_ptr<FileSystem> fs = file_system();
     std::unique_ptr<ReplaceSetup> digits = digits_rule(), literal = literal_rule();
@@ -270,6 +285,7 @@ int bench_replace_preview(const std::string& root, int rounds) {
         const char* name;
         const ReplaceRule* rule;  // null: a bare walk
         Order order;              // of the preview; natural: the sorted bare walk
+        bool table = false;       // the table in place of JSON lines
     };
     const Way ways[] = {
         {"bare walk", nullptr, Order::listed},
@@ -278,6 +294,7 @@ int bench_replace_preview(const std::string& root, int rounds) {
         {"preview, listed order", &digits->rule, Order::listed},
         {"preview, natural order, literal find", &literal->rule, Order::natural},
         {"preview, modified order", &digits->rule, Order::modified},
+        {"preview, natural order, table (no --json)", &digits->rule, Order::natural, true},
     };
     constexpr std::size_t kWays = std::size(ways);
     struct Measured {
@@ -299,7 +316,8 @@ int bench_replace_preview(const std::string& root, int rounds) {
                 m.renamed = static_cast<int>(m.files);
             } else {
                 Predicted counted;
-                took = timed_preview(*fs, replace_request(root, *way.rule, way.order), counted);
+                took = timed_preview(*fs, replace_request(root, *way.rule, way.order), counted,
+                                     way.table);
                 m.files = static_cast<std::size_t>(counted.files);
                 m.renamed = counted.renamed;
             }
@@ -322,9 +340,83 @@ int bench_replace_preview(const std::string& root, int rounds) {
     std::printf("ratio preview listed / walk: %.2f\n", median(3) / median(0));
     std::printf("ratio preview natural, literal / sorted walk: %.2f\n", median(4) / median(1));
     std::printf("ratio preview modified / sorted walk: %.2f\n", median(5) / median(1));
+    std::printf("ratio preview natural, table / sorted walk: %.2f\n", median(6) / median(1));
     std::printf("ratio sorted walk / walk: %.2f\n", median(1) / median(0));
     print_memory();
     return all ? 0 : 1;
+}
+
+// Where a replace preview's time goes, all on one thread: velmora-cli's
+// walk alone, then with each folder's files kept and put in natural order,
+// then with the rule's new path, then with the prediction, then with the
+// JSON line; each the median of its rounds. The preview itself does the
+// walk on one thread and the rest on a second.
+int bench_replace_parts(const std::string& root, int rounds) {
+    std::unique_ptr<FileSystem> fs = file_system();
+    std::unique_ptr<ReplaceSetup> digits = digits_rule();
+    struct Part : FileCollector {
+        Part(FileSystem& fs, const ReplaceRule& rule, Reporter& reporter, int depth)
+            : fs(fs), predictor(fs), replacer(rule, fs), reporter(reporter), depth(depth) {}
+        void folder_read(const Text& folder, const std::vector<DirectoryEntry>& files,
+                         const std::vector<DirectoryEntry>& subfolders) override {
+            if (depth >= 3) predictor.folder_read(folder, files, subfolders);
+        }
+        void found(const Text& path, const DirectoryEntry& entry) override {
+            if (depth < 1) return;
+            if (!waiting.empty() && folder_of(waiting.back()) != folder_of(path, entry)) finish();
+            waiting.emplace_back(path, entry);
+        }
+        bool include_subfolders() override { return true; }
+        static std::string_view folder_of(const Text& path, const DirectoryEntry& entry) {
+            return std::string_view(path).substr(0, path.size() - entry.name.size());
+        }
+        static std::string_view folder_of(const ListedFile& file) {
+            return folder_of(file.first, file.second);
+        }
+        void finish() {
+            put_in_order(waiting, Order::natural, fs);
+            for (const auto& [path, entry] : waiting) {
+                if (depth < 2) break;
+                std::string_view folder = folder_of(path, entry);
+                if (replacer.next(folder, entry, to) || depth < 3) continue;
+                RenamePredictor::Prediction prediction = predictor.predict(folder, entry, to);
+                ok += prediction.outcome == RenameOutcome::renamed;
+                if (depth >= 4) reporter.file({path, to, prediction.outcome, prediction.moves});
+            }
+            waiting.clear();
+        }
+        FileSystem& fs;
+        RenamePredictor predictor;
+        Replacer replacer;
+        Reporter& reporter;
+        int depth, ok = 0;
+        std::vector<ListedFile> waiting;
+        Text to;
+    };
+    const char* names[] = {"walk, nothing done a file", "walk + each folder kept and sorted",
+                           "walk + sorted + new path (the rule)",
+                           "walk + sorted + new path + prediction",
+                           "walk + sorted + new path + prediction + JSON line"};
+    std::vector<double> times[5];
+    for (int round = 0; round <= rounds; ++round) {
+        for (int depth = 0; depth < 5; ++depth) {
+            Discarded discarded;
+            Stream out(STD_OUTPUT_HANDLE);
+            if (unicode) out.use_unicode();
+            JsonReporter reporter(out);
+            Part part(*fs, digits->rule, reporter, depth);
+            double start = seconds();
+            collect_files(*fs, root, "*.*", part);
+            part.finish();
+            out.flush();
+            if (round > 0) times[depth].push_back(seconds() - start);
+        }
+    }
+    for (int depth = 0; depth < 5; ++depth) {
+        std::sort(times[depth].begin(), times[depth].end());
+        std::printf("%s: median %.3f s\n", names[depth], times[depth][times[depth].size() / 2]);
+    }
+    return 0;
 }
 
 // The preview alone, for its memory: the bare walk's list of every path is
@@ -334,11 +426,24 @@ int bench_preview_memory(const RenameRequest& request) {
     Discarded discarded;
     Stream out(STD_OUTPUT_HANDLE);
     if (unicode) out.use_unicode();
-    JsonReporter reporter(out);
+    // The summary comes while the preview still holds all it keeps.
+    struct Measuring : JsonReporter {
+        using JsonReporter::JsonReporter;
+        void summary(int files, int ok, int failed, bool applied) override {
+            PROCESS_MEMORY_COUNTERS counters{};
+            counters.cb = sizeof counters;
+            GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+            private_bytes = counters.PagefileUsage;
+            JsonReporter::summary(files, ok, failed, applied);
+        }
+        std::size_t private_bytes = 0;
+    } reporter(out);
     double start = seconds();
     preview_renames(*fs, request, reporter);
     out.flush();
     std::printf("preview alone: %.3f s\n", seconds() - start);
+    std::printf("private bytes at the preview's summary: %.1f MiB\n",
+                static_cast<double>(reporter.private_bytes) / 1048576.0);
     print_memory();
     return 0;
 }
@@ -598,6 +703,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "replace") == 0) {
         return bench_replace_preview(argv[2], argc >= 4 ? std::atoi(argv[3]) : 3);
     }
+    if (argc >= 3 && std::strcmp(argv[1], "replace-parts") == 0) {
+        return bench_replace_parts(argv[2], argc >= 4 ? std::atoi(argv[3]) : 3);
+    }
     velmora::Order order;
     if (argc >= 4 && std::strcmp(argv[1], "replace-memory") == 0 && order_named(argv[3], order)) {
         std::unique_ptr<ReplaceSetup> digits = digits_rule();
@@ -609,7 +717,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: cli_bench preview ROOT [ROUNDS] | preview-parts ROOT [ROUNDS] | "
                  "preview-memory ROOT | run TREE_A TREE_B JOURNAL [ROUNDS] | replace ROOT "
-                 "[ROUNDS] | replace-memory ROOT natural|listed|modified | replace-run TREE_A "
+                 "[ROUNDS] | replace-parts ROOT [ROUNDS] | replace-memory ROOT "
+                 "natural|listed|modified | replace-run TREE_A "
                  "TREE_B JOURNAL [ROUNDS]\n");
     return 2;
 }
