@@ -60,6 +60,7 @@ private:
     }
     void predict(const Text& path, const DirectoryEntry& entry) {
         std::string_view folder(path.data(), path.size() - entry.name.size());
+        leaving_for(folder);
         if (!replacer_) {
             new_path_of(request_, path, new_path_);
         } else if (Objection refused = replacer_->next(folder, entry, new_path_)) {
@@ -72,6 +73,14 @@ private:
         tally.count(prediction.outcome);
         reporter_.file({path, new_path_, prediction.outcome, prediction.moves});
     }
+    // replace never moves a file out of its folder: in the walk's order a
+    // folder whose files are all predicted is never asked of again, and its
+    // names can go. (The order of times goes back and forth: it keeps them.)
+    void leaving_for(std::string_view folder) {
+        if (!replacer_ || request_.order == Order::modified || folder == last_folder_) return;
+        if (!last_folder_.empty()) predictor_.forget_folder(last_folder_);
+        last_folder_.assign(folder);
+    }
 
     RenamePredictor predictor_;
     const RenameRequest& request_;
@@ -79,6 +88,7 @@ private:
     FileSystem& fs_;
     std::optional<Replacer> replacer_;
     std::vector<ListedFile> waiting_;  // kept for their order
+    Text last_folder_;                 // of the last file predicted
     Text new_path_;                    // one buffer for every file's new path
 };
 

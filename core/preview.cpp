@@ -26,6 +26,13 @@ void RenamePredictor::folder_read(const Text& folder, const std::vector<Director
     }
 }
 
+void RenamePredictor::forget_folder(const Text& folder) {
+    std::optional<PathKey> key = fs_.key_of(join(folder, "x"));
+    if (key) folders_.erase(key->folder);
+    walk_folder_.clear();
+    walk_folder_names_ = nullptr;
+}
+
 RenamePredictor::Names& RenamePredictor::names_of(const PathKey& key) {
     auto known = folders_.find(key.folder);
     if (known != folders_.end()) return known->second;

@@ -44,6 +44,12 @@ public:
     // in its backslash, as the walk gives it).
     Prediction predict(std::string_view folder, const DirectoryEntry& entry, const Text& to);
 
+    // Lets go of what is known of a folder (as the walk gave it): for a run
+    // whose renames never leave their folder, once the walk has left it, so
+    // that a million files need only one folder's names at a time. Asked of
+    // again, the folder is read again as it stands.
+    void forget_folder(const Text& folder);
+
 private:
     // The names (keys) a folder holds, or nothing when it does not exist.
     using Names = std::optional<NameSet>;
