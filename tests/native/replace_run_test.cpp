@@ -220,6 +220,27 @@ TEST(ReplaceRun, NumbersRunOnAcrossFoldersInTheWalksOrder) {
     }
 }
 
+// The preview remembers its own predictions within a folder while it keeps
+// one folder's names at a time: 1.txt moves to 0.txt, so 2.txt may take 1.txt.
+TEST(ReplaceRun, ANameFreedEarlierInTheFolderIsFree) {
+    Replace rule(u"\\d+", u"{n}", {true, false, false}, 0);
+    for (Order order : {Order::listed, Order::natural}) {
+        MemoryFileSystem fs;
+        for (const char* path : {"D:\\c\\1.txt", "D:\\c\\2.txt", "D:\\c\\e\\9.txt"})
+            fs.add_file(path);
+        Recorder preview;
+        EXPECT_EQ(preview_renames(fs, rule.request("D:\\c", order, TextWalk::code_page), preview),
+                  kAllDone);
+        std::vector<std::pair<Text, Text>> got;
+        for (const Recorder::File& file : preview.files)
+            got.emplace_back(file.old_path, file.new_path);
+        EXPECT_EQ(got,
+                  (std::vector<std::pair<Text, Text>>{{"D:\\c\\1.txt", "D:\\c\\0.txt"},
+                                                      {"D:\\c\\2.txt", "D:\\c\\1.txt"},
+                                                      {"D:\\c\\e\\9.txt", "D:\\c\\e\\2.txt"}}));
+    }
+}
+
 // COM6 is no device, COM4 is: the natural case above. Here the rule's
 // other refusal in the default mode: a result the code page cannot hold.
 TEST(ReplaceRun, DefaultModeRefusesAResultTheCodePageCannotHold) {
