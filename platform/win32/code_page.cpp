@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -56,7 +57,7 @@ std::wstring full_path(const std::wstring& path) {
     return full;
 }
 
-bool widen_exactly(const std::string& ansi, std::wstring& wide) {
+bool widen_exactly_by_system(const std::string& ansi, std::wstring& wide) {
     wide.clear();
     if (is_ascii(ansi)) {
         wide.assign(ansi.begin(), ansi.end());
@@ -71,7 +72,7 @@ bool widen_exactly(const std::string& ansi, std::wstring& wide) {
     // A code page may take bytes it has no character for (a lone lead byte
     // at the end, say) without an error: the way back must give them again.
     std::string back;
-    return narrow_exactly(wide, back) && back == ansi;
+    return narrow_exactly_by_system(wide.data(), wide.size(), back) && back == ansi;
 }
 
 bool narrow_for_showing(const wchar_t* wide, std::size_t count, std::string& ansi) {
@@ -87,7 +88,7 @@ bool narrow_for_showing(const wchar_t* wide, std::size_t count, std::string& ans
     return false;
 }
 
-bool narrow_exactly(const wchar_t* wide, std::size_t count, std::string& ansi) {
+bool narrow_exactly_by_system(const wchar_t* wide, std::size_t count, std::string& ansi) {
     ansi.clear();
     if (std::all_of(wide, wide + count, [](wchar_t c) { return c < 0x80; })) {
         ansi.assign(wide, wide + count);
@@ -109,6 +110,124 @@ bool narrow_exactly(const wchar_t* wide, std::size_t count, std::string& ansi) {
     std::wstring round(static_cast<std::size_t>(back), L'\0');
     MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, round.data(), back);
     return std::wmemcmp(round.data(), wide, count) == 0;
+}
+
+namespace {
+
+// What the system's exact conversions give, character by character, kept
+// once known: a run converts every non-ASCII name several times (its sort
+// key, its rule, its keys, its JSON line), and each conversion by the
+// system converts and converts back (a few microseconds under Wine). In a
+// code page of at most two bytes a character, each character converts on
+// its own, so the answer for a character is the answer for it in any text.
+// Entries: 0 not yet asked, 1 no exact form, else 2 + the answer. Two
+// threads may ask at once: they compute the same value.
+class KnownCharacters {
+public:
+    KnownCharacters() {
+        CPINFO info{};
+        usable_ = GetCPInfo(CP_ACP, &info) && info.MaxCharSize <= 2;
+        for (int b = 0; b < 256; ++b) lead_[b] = IsDBCSLeadByte(static_cast<BYTE>(b)) != 0;
+    }
+    bool usable() const { return usable_; }
+
+    // The UTF-16 unit of the character of one or two bytes at ansi[at],
+    // advancing at past it; false when it has no exact form.
+    bool widen(const std::string& ansi, std::size_t& at, wchar_t& unit) {
+        auto first = static_cast<unsigned char>(ansi[at]);
+        std::size_t size = lead_[first] ? 2 : 1;
+        if (at + size > ansi.size()) return false;  // a lead byte alone at the end
+        std::uint32_t index =
+            size == 1 ? first : 256u + (first << 8 | static_cast<unsigned char>(ansi[at + 1]));
+        std::uint32_t known = widened_[index].load(std::memory_order_relaxed);
+        if (known == 0) {
+            std::wstring wide;
+            bool exact = widen_exactly_by_system(ansi.substr(at, size), wide) && wide.size() == 1;
+            known = exact ? 2u + wide[0] : 1u;
+            widened_[index].store(known, std::memory_order_relaxed);
+        }
+        if (known == 1) return false;
+        unit = static_cast<wchar_t>(known - 2);
+        at += size;
+        return true;
+    }
+
+    // The bytes of one UTF-16 unit (not a surrogate), added to ansi; false
+    // when it has no exact form.
+    bool narrow(wchar_t unit, std::string& ansi) {
+        std::uint32_t known =
+            narrowed_[static_cast<std::uint16_t>(unit)].load(std::memory_order_relaxed);
+        if (known == 0) {
+            std::string bytes;
+            bool exact =
+                narrow_exactly_by_system(&unit, 1, bytes) && !bytes.empty() && bytes.size() <= 2;
+            known = exact ? 2u + (static_cast<std::uint32_t>(bytes.size()) << 16 |
+                                  static_cast<unsigned char>(bytes[0]) << 8 |
+                                  (bytes.size() == 2 ? static_cast<unsigned char>(bytes[1]) : 0u))
+                          : 1u;
+            narrowed_[static_cast<std::uint16_t>(unit)].store(known, std::memory_order_relaxed);
+        }
+        if (known == 1) return false;
+        known -= 2;
+        ansi += static_cast<char>((known >> 8) & 0xFF);
+        if ((known >> 16) == 2) ansi += static_cast<char>(known & 0xFF);
+        return true;
+    }
+
+private:
+    bool usable_ = false;
+    bool lead_[256];
+    std::atomic<std::uint32_t> widened_[256 + 65536] = {};
+    std::atomic<std::uint32_t> narrowed_[65536] = {};
+};
+
+KnownCharacters& known_characters() {
+    static KnownCharacters* known = new KnownCharacters();  // lives as long as the process
+    return *known;
+}
+
+}  // namespace
+
+bool widen_exactly(const std::string& ansi, std::wstring& wide) {
+    wide.clear();
+    if (is_ascii(ansi)) {
+        wide.assign(ansi.begin(), ansi.end());
+        return true;
+    }
+    KnownCharacters& known = known_characters();
+    if (!known.usable()) return widen_exactly_by_system(ansi, wide);
+    wide.reserve(ansi.size());
+    for (std::size_t at = 0; at < ansi.size();) {
+        auto byte = static_cast<unsigned char>(ansi[at]);
+        if (byte < 0x80) {
+            wide += static_cast<wchar_t>(byte);
+            ++at;
+            continue;
+        }
+        wchar_t unit;
+        if (!known.widen(ansi, at, unit)) return false;
+        wide += unit;
+    }
+    return true;
+}
+
+bool narrow_exactly(const wchar_t* wide, std::size_t count, std::string& ansi) {
+    ansi.clear();
+    KnownCharacters& known = known_characters();
+    if (!known.usable()) return narrow_exactly_by_system(wide, count, ansi);
+    ansi.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        wchar_t unit = wide[i];
+        if (unit < 0x80) {
+            ansi += static_cast<char>(unit);
+            continue;
+        }
+        // No code page of two bytes a character holds a character beyond
+        // the first 65,536; a lone surrogate is no character at all.
+        if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+        if (!known.narrow(unit, ansi)) return false;
+    }
+    return true;
 }
 
 std::string utf8_of(const std::wstring& wide) {

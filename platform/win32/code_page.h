@@ -37,6 +37,12 @@ inline bool narrow_exactly(const std::wstring& wide, std::string& ansi) {
     return narrow_exactly(wide.data(), wide.size(), ansi);
 }
 
+// The same two conversions as the system makes them, character by
+// character (the ones above ask it once for each character and remember the
+// answer): for the test that holds the two the same.
+bool widen_exactly_by_system(const std::string& ansi, std::wstring& wide);
+bool narrow_exactly_by_system(const wchar_t* wide, std::size_t count, std::string& ansi);
+
 // The ANSI form of a UTF-16 text for showing it, as the window shows names:
 // each character the code page cannot hold exactly (a surrogate pair counting
 // as one) is '?', never its best-fit look-alike. Gives whether it was exact.

@@ -9,6 +9,7 @@
 #include "control_values.h"
 #include "core/rename.h"
 #include "core/scan.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 
@@ -400,6 +401,44 @@ TEST(Win32FileSystem, FolderIdentityIsTheSameThroughALink) {
     EXPECT_EQ(fs.folder_id(t.ansi(L"real") + "\\"), real);
     EXPECT_NE(fs.folder_id(t.ansi(L"other")), real);
     EXPECT_FALSE(fs.folder_id(t.ansi(L"missing")).has_value());
+}
+
+// The conversions remember the system's answer for each character: for
+// every character of the code page, one byte or two, and for every UTF-16
+// unit, they give exactly what the system's conversion gives (here under
+// code page 936, and once more under 1252).
+TEST(CodePage, RememberedCharactersAreTheSystemsConversions) {
+    for (int first = 0x80; first < 0x100; ++first) {
+        for (int second = 0; second < 0x100; ++second) {
+            std::string bytes(1, static_cast<char>(first));
+            if (second) bytes += static_cast<char>(second);  // the byte alone, then each pair
+            std::wstring remembered, asked;
+            bool remembered_exact = widen_exactly(bytes, remembered);
+            bool asked_exact = widen_exactly_by_system(bytes, asked);
+            ASSERT_EQ(remembered_exact, asked_exact) << first << " " << second;
+            if (asked_exact) {
+                ASSERT_EQ(remembered, asked) << first << " " << second;
+            }
+        }
+    }
+    for (int unit = 0x80; unit < 0x10000; ++unit) {
+        wchar_t wide = static_cast<wchar_t>(unit);
+        std::string remembered, asked;
+        bool remembered_exact = narrow_exactly(&wide, 1, remembered);
+        bool asked_exact = narrow_exactly_by_system(&wide, 1, asked);
+        ASSERT_EQ(remembered_exact, asked_exact) << unit;
+        if (asked_exact) {
+            ASSERT_EQ(remembered, asked) << unit;
+        }
+    }
+    // A text is its characters: a lead byte alone at the end has no form,
+    // and a pair of units that is one character beyond the first 65,536 has
+    // none in a code page of two bytes a character.
+    std::wstring wide;
+    std::string ansi;
+    EXPECT_EQ(widen_exactly("a\x81", wide), widen_exactly_by_system("a\x81", wide));
+    const wchar_t emoji[] = {0xD83D, 0xDE00};
+    EXPECT_EQ(narrow_exactly(emoji, 2, ansi), narrow_exactly_by_system(emoji, 2, ansi));
 }
 
 }  // namespace
