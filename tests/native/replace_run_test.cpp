@@ -320,7 +320,9 @@ TEST(ReplaceRun, ARunCutOffAnywhereIsUndoneCompletely) {
         Replace rule = the_rule();
         RenameRequest request = rule.request("D:\\r", Order::natural, mode);
         for (int cut = 1; cut <= static_cast<int>(std::size(kTree)) + 1; ++cut) {
-            SCOPED_TRACE("journal write " + std::to_string(cut) + " refused");
+            std::string label = "journal write ";
+            label += std::to_string(cut);
+            SCOPED_TRACE(label + " refused");
             MemoryFileSystem fs(mode);
             make(fs, mode);
             const std::vector<std::string> before = files_of(fs, mode);
