@@ -154,10 +154,9 @@ private:
     // A new name that differs from the old one in case alone.
     bool case_only(int k, const Text& from, const Text& to) {
         const std::string& name = files_[static_cast<std::size_t>(k)].second.name;
-        std::size_t folder = from.size() - name.size();
-        if (from == to || to.size() != from.size() || to.compare(0, folder, from, 0, folder) != 0)
-            return false;
-        std::string_view new_name = std::string_view(to).substr(folder);
+        std::string_view folder = folder_of(from, name);
+        if (from == to || to.size() != from.size() || !to.starts_with(folder)) return false;
+        std::string_view new_name = std::string_view(to).substr(folder.size());
         std::string key = fs_.name_key(name);
         return !key.empty() && key == fs_.name_key(new_name);
     }
@@ -283,10 +282,9 @@ ListedFiles list_files(FileSystem& fs, const RenameRequest& request) {
     put_in_order(listed.files, request.order, fs);
     Replacer replacer(*request.replace, fs);
     listed.plan.reserve(listed.files.size());
-    for (const auto& [path, entry] : listed.files) {
+    for (const ListedFile& file : listed.files) {
         PlannedRename planned;
-        std::string_view folder(path.data(), path.size() - entry.name.size());
-        planned.refused = replacer.next(folder, entry, planned.to);
+        planned.refused = replacer.next(folder_of(file), file.second, planned.to);
         listed.plan.push_back(std::move(planned));
     }
     return listed;

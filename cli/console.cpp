@@ -107,18 +107,22 @@ std::string Stream::own(const std::string& text) const {
     // gets the system's code page, where the Chinese texts (--lang zh) under
     // another code page are shown as well as it can hold them.
     if (unicode_ || console_) return utf8_of_936(text);
-    if (is_ascii(text) || GetACP() == 936) return text;
+    if (code_page_936_ || is_ascii(text)) return text;
     std::wstring wide = wide_of(text, 936);
     std::string ansi;
     narrow_for_showing(wide.data(), wide.size(), ansi);
     return ansi;
 }
 
-std::string Stream::path(const Text& path) const {
+std::string Stream::path(std::string_view path) const {
     // On one line whatever a name holds: a control character (a line break
     // in a name made outside Windows, an escape that would colour a console)
     // is shown as \x and its digits.
-    Text shown = shown_argument(path);
+    bool plain = std::none_of(path.begin(), path.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    Text shown = plain ? Text(path) : shown_argument(Text(path));
     if (unicode_ || !console_ || is_ascii(shown)) return shown;
     return utf8_of(wide_for_showing(shown));
 }
@@ -311,9 +315,9 @@ void TableReporter::file(const FileReport& report) {
     }
     std::string line = own(out_, label);
     line += "  ";
-    line += out_.path(Text(report.old_path));
+    line += out_.path(report.old_path);
     line += " -> ";
-    line += out_.path(Text(report.new_path));
+    line += out_.path(report.new_path);
     if (report.outcome != RenameOutcome::renamed) {
         Message reason = reason_message(report.outcome, out_.unicode());
         line += own(out_, Message::reason, {message_text(language_, reason)});

@@ -36,7 +36,7 @@ public:
     std::string own(const std::string& text) const;
     // A path or an argument of the mode (ANSI, or WTF-8 with --unicode) in
     // the stream's kind, on one line (control characters as \x escapes).
-    std::string path(const Text& path) const;
+    std::string path(std::string_view path) const;
     void write_ansi(const std::string& text) { write(text, CP_ACP); }
     void write_utf8(const std::string& text) { write(text, CP_UTF8); }
     void write_wide(const std::wstring& text);
@@ -55,7 +55,8 @@ private:
     HANDLE handle_;
     bool console_;
     bool unicode_ = false;
-    std::string pending_;  // for a file or a pipe: written in large pieces
+    bool code_page_936_ = GetACP() == 936;  // the program's own texts need no converting
+    std::string pending_;                   // for a file or a pipe: written in large pieces
 };
 
 // A text of the code page as a JSON string in UTF-8. Bytes that are no

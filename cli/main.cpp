@@ -290,10 +290,16 @@ int run(Stream& out, Stream& err) {
     }
 
     std::unique_ptr<FileSystem> fs;
+    Text folder;
+    Message folder_error = Message::no_full_folder;
     if (options.unicode) {
         fs = std::make_unique<Win32UnicodeFileSystem>();
+        if (!full_unicode_folder(options.folder, folder, folder_error))
+            return fail(err, text(folder_error), kBadUsage);
     } else {
         fs = std::make_unique<Win32FileSystem>();
+        if (!full_folder(options.folder, folder, folder_error))
+            return fail(err, text(folder_error), kBadUsage);
     }
     // replace's pattern and template are taken apart before anything is
     // listed: a refused one renames nothing.
@@ -328,15 +334,6 @@ int run(Stream& out, Stream& err) {
         rule.scope = options.scope;
         rule.start = options.start;
         rule.step = options.step;
-    }
-    Text folder;
-    Message folder_error = Message::no_full_folder;
-    if (options.unicode) {
-        if (!full_unicode_folder(options.folder, folder, folder_error))
-            return fail(err, text(folder_error), kBadUsage);
-    } else {
-        if (!full_folder(options.folder, folder, folder_error))
-            return fail(err, text(folder_error), kBadUsage);
     }
     std::unique_ptr<Reporter> reporter = reporter_for(options, language, out, err);
     if (options.command == Command::scan) {

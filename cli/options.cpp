@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <set>
+#include <utility>
 #include <string_view>
 
 #include "cli/codes.h"
@@ -35,54 +36,22 @@ constexpr Commands kScanAndRuns = bit(Command::scan) | kRuns;
 constexpr Commands kEvery =
     kScanAndRuns | bit(Command::undo) | bit(Command::help) | bit(Command::version);
 
-// Every option: its name, the commands that take it, and the field it sets.
-// A value option (value set) takes the next argument into that field, and
-// sets given, if any, to tell an empty value from none; a switch sets flag.
-struct OptionRow {
-    const char* name;
-    Commands commands;
-    Text Options::*value = nullptr;
-    bool Options::*given = nullptr;
-    bool Options::*flag = nullptr;
-};
-constexpr OptionRow kOptions[] = {
-    {.name = "--pattern", .commands = kScanAndRuns, .value = &Options::pattern},
-    {.name = "--subfolders", .commands = kScanAndRuns, .flag = &Options::subfolders},
-    {.name = "--tag", .commands = kRenames, .value = &Options::tag, .given = &Options::tag_given},
-    {.name = "--filter", .commands = kRenames, .value = &Options::filter},
-    {.name = "--find",
-     .commands = kReplace,
-     .value = &Options::find,
-     .given = &Options::find_given},
-    {.name = "--with", .commands = kReplace, .value = &Options::with},
-    {.name = "--regex", .commands = kReplace, .flag = &Options::regex},
-    {.name = "--ignore-case", .commands = kReplace, .flag = &Options::ignore_case},
-    {.name = "--first", .commands = kReplace, .flag = &Options::first},
-    {.name = "--in",
-     .commands = kReplace,
-     .value = &Options::scope_name,
-     .given = &Options::scope_given},
-    {.name = "--start",
-     .commands = kReplace,
-     .value = &Options::start_text,
-     .given = &Options::start_given},
-    {.name = "--step",
-     .commands = kReplace,
-     .value = &Options::step_text,
-     .given = &Options::step_given},
-    {.name = "--sort",
-     .commands = kReplace,
-     .value = &Options::order_name,
-     .given = &Options::order_given},
-    {.name = "--journal",
-     .commands = kRuns,
-     .value = &Options::new_journal,
-     .given = &Options::new_journal_given},
-    {.name = "--apply", .commands = kRuns | bit(Command::undo), .flag = &Options::apply},
-    {.name = "--json", .commands = kScanAndRuns | bit(Command::undo), .flag = &Options::json},
-    {.name = "--unicode", .commands = kScanAndRuns, .flag = &Options::unicode},
-    {.name = "--lang", .commands = kEvery, .value = &Options::language_name},
-};
+// A value that names one of a few words: the thing it names.
+template <typename Thing, std::size_t N>
+bool take_word(const Text& value, const std::pair<const char*, Thing> (&words)[N], Thing& thing) {
+    for (const auto& [word, named] : words) {
+        if (value == word) {
+            thing = named;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr std::pair<const char*, Scope> kScopes[] = {
+    {"stem", Scope::stem}, {"name", Scope::name}, {"extension", Scope::extension}};
+constexpr std::pair<const char*, Order> kOrders[] = {
+    {"natural", Order::natural}, {"listed", Order::listed}, {"modified", Order::modified}};
 
 // A number of --start or --step: an optional minus sign, then one to nine
 // digits (so that start + step * k stays well inside 64 bits for any k a
@@ -99,47 +68,66 @@ bool number_of(const Text& text, std::int64_t& value) {
     return true;
 }
 
-// replace's values that name one of a few words or a number; false with the
-// error for any other.
-bool replace_values(Options& options, UsageError& error) {
-    auto refuse = [&error](Message message, const Text& quoted) {
-        error.message = message;
-        error.quoted = quoted;
-        return false;
-    };
-    if (!options.find_given) return refuse(Message::no_find_given, Text());
-    // An empty text would match between every two characters: never what a
-    // user meant (a shell drops an empty variable's argument), so it is
-    // refused; "^" says "at the start" plainly.
-    if (options.find.empty()) return refuse(Message::empty_find, Text());
-    if (options.scope_given) {
-        if (options.scope_name == "stem") {
-            options.scope = Scope::stem;
-        } else if (options.scope_name == "name") {
-            options.scope = Scope::name;
-        } else if (options.scope_name == "extension") {
-            options.scope = Scope::extension;
-        } else {
-            return refuse(Message::bad_scope, options.scope_name);
-        }
-    }
-    if (options.order_given) {
-        if (options.order_name == "natural") {
-            options.order = Order::natural;
-        } else if (options.order_name == "listed") {
-            options.order = Order::listed;
-        } else if (options.order_name == "modified") {
-            options.order = Order::modified;
-        } else {
-            return refuse(Message::bad_sort, options.order_name);
-        }
-    }
-    if (options.start_given && !number_of(options.start_text, options.start))
-        return refuse(Message::bad_number, options.start_text);
-    if (options.step_given && !number_of(options.step_text, options.step))
-        return refuse(Message::bad_number, options.step_text);
-    return true;
+bool take_scope(const Text& value, Options& options) {
+    return take_word(value, kScopes, options.scope);
 }
+bool take_order(const Text& value, Options& options) {
+    return take_word(value, kOrders, options.order);
+}
+bool take_start(const Text& value, Options& options) {
+    return number_of(value, options.start);
+}
+bool take_step(const Text& value, Options& options) {
+    return number_of(value, options.step);
+}
+bool take_language(const Text& value, Options& options) {
+    options.language = language_named(value);
+    return options.language.has_value();
+}
+
+// Every option: its name, the commands that take it, and what it sets. A
+// value option takes the next argument: as it is into value (and sets given,
+// if any, to tell an empty value from none), or, when it must name
+// something, through take, which refuses any other value with refused. A
+// switch sets flag.
+struct OptionRow {
+    const char* name;
+    Commands commands;
+    Text Options::*value = nullptr;
+    bool Options::*given = nullptr;
+    bool Options::*flag = nullptr;
+    bool (*take)(const Text& value, Options& options) = nullptr;
+    Message refused = Message::no_command;
+};
+constexpr OptionRow kOptions[] = {
+    {.name = "--pattern", .commands = kScanAndRuns, .value = &Options::pattern},
+    {.name = "--subfolders", .commands = kScanAndRuns, .flag = &Options::subfolders},
+    {.name = "--tag", .commands = kRenames, .value = &Options::tag, .given = &Options::tag_given},
+    {.name = "--filter", .commands = kRenames, .value = &Options::filter},
+    {.name = "--find",
+     .commands = kReplace,
+     .value = &Options::find,
+     .given = &Options::find_given},
+    {.name = "--with", .commands = kReplace, .value = &Options::with},
+    {.name = "--regex", .commands = kReplace, .flag = &Options::regex},
+    {.name = "--ignore-case", .commands = kReplace, .flag = &Options::ignore_case},
+    {.name = "--first", .commands = kReplace, .flag = &Options::first},
+    {.name = "--in", .commands = kReplace, .take = take_scope, .refused = Message::bad_scope},
+    {.name = "--start", .commands = kReplace, .take = take_start, .refused = Message::bad_number},
+    {.name = "--step", .commands = kReplace, .take = take_step, .refused = Message::bad_number},
+    {.name = "--sort", .commands = kReplace, .take = take_order, .refused = Message::bad_sort},
+    {.name = "--journal",
+     .commands = kRuns,
+     .value = &Options::new_journal,
+     .given = &Options::new_journal_given},
+    {.name = "--apply", .commands = kRuns | bit(Command::undo), .flag = &Options::apply},
+    {.name = "--json", .commands = kScanAndRuns | bit(Command::undo), .flag = &Options::json},
+    {.name = "--unicode", .commands = kScanAndRuns, .flag = &Options::unicode},
+    {.name = "--lang",
+     .commands = kEvery,
+     .take = take_language,
+     .refused = Message::unknown_language},
+};
 
 const OptionRow* option_named(const Text& name) {
     for (const OptionRow& row : kOptions) {
@@ -203,14 +191,12 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, UsageEr
             return refuse(Message::option_not_taken, argument);
         if (!seen.insert(option).second) return refuse(Message::option_twice, argument);
         if (option->flag) options.*(option->flag) = true;
-        if (!option->value) continue;
+        if (!option->value && !option->take) continue;
         if (i + 1 >= arguments.size()) return refuse(Message::option_without_value, argument);
-        options.*(option->value) = arguments[++i];
+        const Text& value = arguments[++i];
+        if (option->take && !option->take(value, options)) return refuse(option->refused, value);
+        if (option->value) options.*(option->value) = value;
         if (option->given) options.*(option->given) = true;
-        if (option->value == &Options::language_name) {
-            options.language = language_named(options.language_name);
-            if (!options.language) return refuse(Message::unknown_language, arguments[i]);
-        }
     }
     if (options.command == Command::help || options.command == Command::version) {
         if (!positional.empty()) return refuse(Message::extra_argument, positional[0]);
@@ -222,7 +208,13 @@ bool parse_options(const std::vector<Text>& arguments, Options& options, UsageEr
                                                        : Message::no_folder_given);
     (options.command == Command::undo ? options.journal_to_undo : options.folder) = positional[0];
     if (renames(options.command) && !options.tag_given) return refuse(Message::no_tag_given);
-    if (options.command == Command::replace && !replace_values(options, error)) return false;
+    if (options.command == Command::replace && !options.find_given)
+        return refuse(Message::no_find_given);
+    // An empty text would match between every two characters: never what a
+    // user meant (a shell drops an empty variable's argument), so it is
+    // refused; "^" says "at the start" plainly.
+    if (options.command == Command::replace && options.find.empty())
+        return refuse(Message::empty_find);
     if (options.new_journal_given && !options.apply) return refuse(Message::journal_without_apply);
     return true;
 }

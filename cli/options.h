@@ -34,13 +34,10 @@ struct Options {
     Text find, with;
     bool find_given = false;
     bool regex = false, ignore_case = false, first = false;
-    Text scope_name, start_text, step_text, order_name;  // as typed
-    bool scope_given = false, start_given = false, step_given = false, order_given = false;
     Scope scope = Scope::stem;
     std::int64_t start = 1, step = 1;
     Order order = Order::natural;
     // --lang, which every command takes: the language of the output.
-    Text language_name;
     std::optional<Language> language;
 };
 

@@ -29,17 +29,12 @@ public:
     }
     void found(const Text& path, const DirectoryEntry& entry) override {
         if (!replacer_ || request_.order == Order::listed) return predict(path, entry);
-        waiting_.emplace_back(path, entry);
         // A folder's files come together: the first of the next folder's
         // lets the last folder's go.
-        std::size_t last = waiting_.size() - 1;
-        if (request_.order == Order::natural && last > 0 &&
-            folder_of(waiting_[last - 1]) != folder_of(waiting_[last])) {
-            ListedFile next = std::move(waiting_.back());
-            waiting_.pop_back();
+        if (request_.order == Order::natural && !waiting_.empty() &&
+            folder_of(waiting_.back()) != folder_of(path, entry.name))
             predict_waiting();
-            waiting_.push_back(std::move(next));
-        }
+        waiting_.emplace_back(path, entry);
     }
     void folder_unreadable(const Text& folder) override {
         ++tally.unreadable_folders;
@@ -59,7 +54,7 @@ private:
         waiting_.clear();
     }
     void predict(const Text& path, const DirectoryEntry& entry) {
-        std::string_view folder(path.data(), path.size() - entry.name.size());
+        std::string_view folder = folder_of(path, entry.name);
         leaving_for(folder);
         if (!replacer_) {
             new_path_of(request_, path, new_path_);

@@ -1,11 +1,9 @@
 #include "core/replace_rule.h"
 
+#include "platform/ascii.h"
+
 namespace velmora {
 namespace {
-
-char16_t upper_ascii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
 
 bool is_device_name(std::u16string_view name) {
     // The device is named by what precedes the first full stop; Windows

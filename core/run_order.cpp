@@ -6,10 +6,6 @@
 
 namespace velmora {
 
-std::string_view folder_of(const ListedFile& file) {
-    return std::string_view(file.first).substr(0, file.first.size() - file.second.name.size());
-}
-
 namespace {
 
 // Sorts one folder's files [begin, end) by name.

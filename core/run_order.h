@@ -24,9 +24,14 @@ enum class Order {
 // A listed file: its path, and its entry as the walk saw it.
 using ListedFile = std::pair<Text, DirectoryEntry>;
 
-// The folder a listed file is in, as the walk gave it (ending in its
-// separator): its path without its name.
-std::string_view folder_of(const ListedFile& file);
+// The folder a file the walk found is in, as the walk gave it (ending in
+// its separator): its path without its name.
+inline std::string_view folder_of(const Text& path, const std::string& name) {
+    return std::string_view(path).substr(0, path.size() - name.size());
+}
+inline std::string_view folder_of(const ListedFile& file) {
+    return folder_of(file.first, file.second.name);
+}
 
 // Puts files, as the walk listed them (each folder's files together), into
 // the order. Names are compared as UTF-16 (converted exactly by fs; a name

@@ -174,7 +174,6 @@ bool model_parse(const Arguments& arguments, Options& o) {
             } else {
                 return false;
             }
-            o.language_name = value;
         }
     }
     if (o.command == Command::help || o.command == Command::version) return positional.empty();

@@ -25,14 +25,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/rename.h"
 #include "core/text.h"
 #include "core/wtf8.h"
+#include "tests/support/cp936.h"
 
 namespace {
 
@@ -247,28 +246,8 @@ std::u16string units_of(const Bytes& field) {
 
 // ---- Code page 936 ---------------------------------------------------------
 
-// The table's unit for each lead byte 81..FE and trail byte 40..FE but 7F;
-// 0 where the pair is no character.
-constexpr int kTrails = 190;
-std::vector<char16_t> cp936;
-
-bool load_cp936(const char* path) {
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string cell;
-        fields >> cell;  // the lead byte, in order
-        for (int i = 0; i < kTrails && fields >> cell; ++i)
-            cp936.push_back(static_cast<char16_t>(std::stoul(cell, nullptr, 16)));
-    }
-    return cp936.size() == 126u * kTrails;
-}
-
-int trail_index(unsigned char trail) {
-    return trail - 0x40 - (trail > 0x7F ? 1 : 0);
-}
+// (The table, tests/fuzz/cp936.txt, read by the tests' support.)
+constexpr int kTrails = 190;  // trail bytes 40..FE but 7F
 
 // A field as a text of the code page and the same text in UTF-16: ASCII as
 // it is; a byte of 0x80 or above and the one after it pick a two-byte
@@ -283,32 +262,13 @@ void code_page_text(const Bytes& field, Bytes& text, std::u16string& units) {
         }
         int lead = 0x81 + (b - 0x80) % 126;
         int index = i + 1 < field.size() ? static_cast<unsigned char>(field[++i]) % kTrails : 0;
-        char16_t unit = cp936[static_cast<std::size_t>((lead - 0x81) * kTrails + index)];
-        if (unit == 0) continue;
         int trail = 0x40 + index + (0x40 + index >= 0x7F ? 1 : 0);
+        char16_t unit = velmora::test_support::cp936_unit(lead, trail);
+        if (unit == 0) continue;
         text += static_cast<char>(lead);
         text += static_cast<char>(trail);
         units += unit;
     }
-}
-
-// A text of the code page in UTF-16, by the table; false for bytes that are
-// no text of it.
-bool units_of_code_page(const Bytes& text, std::u16string& units) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            units += static_cast<char16_t>(b);
-            continue;
-        }
-        if (b == 0x80 || b == 0xFF || i + 1 >= text.size()) return false;
-        auto trail = static_cast<unsigned char>(text[++i]);
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
-        char16_t unit = cp936[static_cast<std::size_t>((b - 0x81) * kTrails + trail_index(trail))];
-        if (unit == 0) return false;
-        units += unit;
-    }
-    return true;
 }
 
 // ---- Reporting -------------------------------------------------------------
@@ -449,7 +409,7 @@ void check_modes_agree(const Case& k) {
         Bytes in_wtf8 =
             velmora::compute_new_path<velmora::TextWalk::wtf8>(wtf8[0], rule, wtf8[1], wtf8[2]);
         std::u16string back;
-        bool valid = units_of_code_page(in_code_page, back);
+        bool valid = velmora::test_support::utf16_of_cp936(in_code_page, back);
         k.same("the code page's new path is a text of it", flag(valid), flag(true));
         k.same(suffix ? "both modes, suffix" : "both modes, prefix", encoded(code_points_of(back)),
                in_wtf8);
@@ -500,10 +460,6 @@ void check_model_by_hand() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     check_model_by_hand();
-    if (!load_cp936(VELMORA_CP936_TABLE)) {
-        std::fprintf(stderr, "cannot read the code page 936 table %s\n", VELMORA_CP936_TABLE);
-        std::abort();
-    }
     return 0;
 }
 

@@ -51,6 +51,12 @@ const Table& table() {
 
 }  // namespace
 
+char16_t cp936_unit(unsigned char lead, unsigned char trail) {
+    if (lead < 0x81 || lead == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF) return 0;
+    int index = trail - 0x40 - (trail > 0x7F ? 1 : 0);
+    return table().units[static_cast<std::size_t>((lead - 0x81) * kTrails + index)];
+}
+
 bool utf16_of_cp936(std::string_view text, std::u16string& units) {
     units.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -59,11 +65,8 @@ bool utf16_of_cp936(std::string_view text, std::u16string& units) {
             units += static_cast<char16_t>(lead);
             continue;
         }
-        if (lead == 0x80 || lead == 0xFF || i + 1 == text.size()) return false;
-        auto trail = static_cast<unsigned char>(text[++i]);
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
-        int index = trail - 0x40 - (trail > 0x7F ? 1 : 0);
-        char16_t unit = table().units[static_cast<std::size_t>((lead - 0x81) * kTrails + index)];
+        if (i + 1 == text.size()) return false;
+        char16_t unit = cp936_unit(lead, static_cast<unsigned char>(text[++i]));
         if (unit == 0) return false;
         units += unit;
     }

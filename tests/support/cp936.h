@@ -11,6 +11,9 @@
 namespace velmora::test_support {
 
 bool utf16_of_cp936(std::string_view text, std::u16string& units);
+// The character of a lead byte 81..FE and a trail byte 40..FE but 7F; 0
+// where the pair is none.
+char16_t cp936_unit(unsigned char lead, unsigned char trail);
 bool cp936_of_utf16(std::u16string_view units, std::string& text);
 
 // For tests written in UTF-8: a text as the mode holds it (code page 936, or

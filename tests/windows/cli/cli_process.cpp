@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/win32/code_page.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/whole_file.h"
@@ -174,6 +176,12 @@ std::vector<Json> file_lines(const std::string& out) {
         if (line.count("old")) files.push_back(std::move(line));
     }
     return files;
+}
+
+std::wstring below(const std::wstring& root, const std::string& utf8) {
+    std::wstring path = wide_of_utf8(utf8);
+    EXPECT_EQ(path.compare(0, root.size() + 1, root + L"\\"), 0) << utf8;
+    return path.substr(std::min(path.size(), root.size() + 1));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -40,6 +40,10 @@ std::vector<Json> file_lines(const std::string& out);
 // The lines of a text.
 std::vector<std::string> lines_of(const std::string& text);
 
+// A path of a JSON line below root (a tree's), as UTF-16; the test fails
+// when it is not below it.
+std::wstring below(const std::wstring& root, const std::string& utf8);
+
 // Waits, up to a minute, until a running velmora-cli's journal holds more
 // than the bytes given: some renames done, well before the last.
 ::testing::AssertionResult journalled(HANDLE process, const std::wstring& journal, DWORD bytes);

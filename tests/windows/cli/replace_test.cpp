@@ -20,13 +20,6 @@
 namespace velmora::test_support {
 namespace {
 
-// A JSON path's name below the tree's root, as UTF-16.
-std::wstring name_below(const TempTree& tree, const std::string& utf8) {
-    std::wstring path = wide_of_utf8(utf8);
-    EXPECT_EQ(path.compare(0, tree.root().size() + 1, tree.root() + L"\\"), 0) << utf8;
-    return path.substr(std::min(path.size(), tree.root().size() + 1));
-}
-
 void set_written(const TempTree& tree, const std::wstring& name, ULONGLONG written) {
     FileHandle file(CreateFileW((tree.root() + L"\\" + name).c_str(), FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
@@ -64,10 +57,16 @@ struct Outcome {
 std::vector<Outcome> outcomes(const TempTree& tree, const std::string& out) {
     std::vector<Outcome> found;
     for (const Json& line : file_lines(out)) {
-        found.push_back({name_below(tree, line.at("old")), name_below(tree, line.at("new")),
+        found.push_back({below(tree.root(), line.at("old")), below(tree.root(), line.at("new")),
                          line.at("reason")});
     }
     return found;
+}
+
+// The arguments with --apply and a journal in journals.
+std::vector<std::wstring> applied(std::vector<std::wstring> arguments, const TempTree& journals) {
+    arguments.insert(arguments.end(), {L"--apply", L"--journal", journals.root() + L"\\j"});
+    return arguments;
 }
 
 std::vector<std::wstring> replace_arguments(const TempTree& tree, const wchar_t* order,
@@ -120,8 +119,7 @@ TEST(CliReplace, ThePreviewIsTheRunAndTheRuleInEveryOrderAndMode) {
             CliResult preview = run_cli(arguments);
             EXPECT_EQ(preview.status, 1u) << preview.err;
             EXPECT_EQ(tree.all_files(), files_before) << "a preview renamed something";
-            arguments.insert(arguments.end(), {L"--apply", L"--journal", journals.root() + L"\\j"});
-            CliResult run = run_cli(arguments);
+            CliResult run = run_cli(applied(arguments, journals));
             EXPECT_EQ(run.status, 1u) << run.err;
             std::vector<Outcome> predicted = outcomes(tree, preview.out),
                                  done = outcomes(tree, run.out);
@@ -233,22 +231,12 @@ TEST(CliReplace, BothModesAgreeOnNamesTheCodePageHolds) {
         for (int unicode = 0; unicode < 2; ++unicode) {
             TempTree& tree = unicode ? in_unicode : in_code_page;
             TempTree journals(TempTree::Where::local_disk);
-            std::vector<std::wstring> arguments = {L"replace",
-                                                   tree.root(),
-                                                   L"--find",
-                                                   find,
-                                                   L"--with",
-                                                   with,
-                                                   L"--in",
-                                                   scope,
-                                                   L"--subfolders",
-                                                   L"--json",
-                                                   L"--apply",
-                                                   L"--journal",
-                                                   journals.root() + L"\\j"};
+            std::vector<std::wstring> arguments = {L"replace",      tree.root(), L"--find", find,
+                                                   L"--with",       with,        L"--in",   scope,
+                                                   L"--subfolders", L"--json"};
             if (regex) arguments.push_back(L"--regex");
             if (unicode) arguments.push_back(L"--unicode");
-            CliResult run = run_cli(arguments);
+            CliResult run = run_cli(applied(arguments, journals));
             EXPECT_NE(run.status, 2u) << run.err;
             for (const Outcome& file : outcomes(tree, run.out))
                 found[unicode][file.old_name] = file;
@@ -267,21 +255,11 @@ TEST(CliReplace, ACaseOnlyRenameIsReportedAsTheDiskHasIt) {
         TempTree tree;
         tree.file(L"Photo.JPG", "p");
         TempTree journals(TempTree::Where::local_disk);
-        std::vector<std::wstring> arguments = {L"replace",
-                                               tree.root(),
-                                               L"--find",
-                                               L".+",
-                                               L"--regex",
-                                               L"--with",
-                                               L"\\L$0",
-                                               L"--in",
-                                               L"extension",
-                                               L"--json",
-                                               L"--apply",
-                                               L"--journal",
-                                               journals.root() + L"\\j"};
+        std::vector<std::wstring> arguments = {L"replace",   tree.root(), L"--find", L".+",
+                                               L"--regex",   L"--with",   L"\\L$0",  L"--in",
+                                               L"extension", L"--json"};
         if (unicode) arguments.push_back(L"--unicode");
-        CliResult run = run_cli(arguments);
+        CliResult run = run_cli(applied(arguments, journals));
         std::vector<Outcome> done = outcomes(tree, run.out);
         ASSERT_EQ(done.size(), 1u) << run.out << run.err;
         EXPECT_EQ(done[0].new_name, L"Photo.jpg");

@@ -21,13 +21,6 @@
 namespace velmora::test_support {
 namespace {
 
-// A JSON path below the tree, as UTF-16.
-std::wstring below(const TempTree& tree, const std::string& utf8) {
-    std::wstring path = wide_of_utf8(utf8);
-    EXPECT_EQ(path.compare(0, tree.root().size() + 1, tree.root() + L"\\"), 0) << utf8;
-    return path.substr(std::min(path.size(), tree.root().size() + 1));
-}
-
 std::string first_line_of(const std::wstring& file) {
     std::string bytes;
     EXPECT_TRUE(read_whole_file(file, bytes));
@@ -101,7 +94,7 @@ TEST(CliUnicode, ThePreviewPredictsEveryNameAsTheRunThenDoesItAndUndoTakesItBack
         for (const char* field : {"old", "new", "ok", "reason", "moves"})
             EXPECT_EQ(predicted[i][field], done[i][field]) << field;
         EXPECT_EQ(done[i].count("old_wtf8_hex") + done[i].count("new_wtf8_hex"), 0u);
-        by_name[below(tree, done[i]["old"])] = done[i];
+        by_name[below(tree.root(), done[i]["old"])] = done[i];
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8_of(c.name));
@@ -110,7 +103,7 @@ TEST(CliUnicode, ThePreviewPredictsEveryNameAsTheRunThenDoesItAndUndoTakesItBack
         const std::wstring& now = c.renamed_to.empty() ? c.name : c.renamed_to;
         EXPECT_EQ(tree.contents(now), utf8_of(c.name));
         if (!c.renamed_to.empty()) {
-            EXPECT_EQ(below(tree, by_name[c.name]["new"]), c.renamed_to);
+            EXPECT_EQ(below(tree.root(), by_name[c.name]["new"]), c.renamed_to);
         }
     }
 
@@ -141,7 +134,7 @@ TEST(CliUnicode, NamesEndingInADotOrASpaceAreReachedAsTheyAre) {
     EXPECT_EQ(run.status, 1u) << run.err;
     std::map<std::wstring, std::string> reasons;
     for (const Json& line : file_lines(run.out))
-        reasons[below(tree, line.at("old"))] = line.at("reason");
+        reasons[below(tree.root(), line.at("old"))] = line.at("reason");
     EXPECT_EQ(reasons, (std::map<std::wstring, std::string>{
                            {L"t\\a.", "null"}, {L"s\\b ", "not-exact"}, {L"s\\b", "null"}}));
     EXPECT_EQ(tree.contents(L"t\\xa"), "dot");
@@ -252,9 +245,9 @@ TEST(CliUnicode, BothModesAgreeOnNamesTheCodePageHolds) {
             CliResult run = run_cli(arguments);
             EXPECT_NE(run.status, 2u) << run.err;
             for (Json line : file_lines(run.out)) {
-                std::wstring old_name = below(tree, line["old"]);
+                std::wstring old_name = below(tree.root(), line["old"]);
                 line["old"] = utf8_of(old_name);
-                line["new"] = utf8_of(below(tree, line["new"]));
+                line["new"] = utf8_of(below(tree.root(), line["new"]));
                 outcomes[unicode][old_name] = line;
             }
         }
